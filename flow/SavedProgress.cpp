@@ -1,0 +1,86 @@
+// Saved progress: the level number kept in Saved.cfg in scrambled form.
+#include "SavedProgress.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "Conversions.h"
+#include "Files.h"
+#include "LevelCommands.h"
+
+namespace grb {
+
+namespace {
+
+constexpr std::string_view kSavedFile = "Saved.cfg";
+
+constexpr std::string_view kNothingSaved =
+    "Сохранённого уровня пока нет. Сохраните текущий уровень клавишей F2, а загрузите его "
+    "клавишей F3.";
+constexpr std::string_view kSavedUnreadable =
+    "Не удалось прочитать файл сохранённого уровня Saved.cfg. :-( Игра продолжается без "
+    "изменений.";
+constexpr std::string_view kSavedOutOfRange =
+    "Файл сохранённого уровня Saved.cfg повреждён: в нём нет допустимого номера уровня. :-( "
+    "Игра продолжается без изменений.";
+constexpr std::string_view kSaveFailed =
+    "Не удалось сохранить уровень: файл Saved.cfg недоступен для записи. :-( Игра "
+    "продолжается без изменений.";
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ScrambleLevel(int level) {
+    const double root = std::sqrt(static_cast<double>(level) * kScaleFactor);
+    return ReplaceAll(NumberToTrimmedText(root), ".", kPointMarker);
+}
+
+std::optional<std::int16_t> UnscrambleLevel(std::string_view item) {
+    const double root = TextToNumber(ReplaceAll(std::string(item), kPointMarker, "."));
+    return ToInt16(root * root / kScaleFactor);
+}
+
+void SaveLoadedLevel(Game& game) {
+    std::ofstream out(game.MediaPath(kSavedFile), std::ios::binary | std::ios::trunc);
+    out << '"' << ScrambleLevel(game.module().intLevel) << "\"\r\n";
+    out.close();
+    if (!out) {
+        ShowMessageHoldingGame(game, kSaveFailed);
+    }
+}
+
+void LoadSavedLevel(Game& game) {
+    const std::filesystem::path path = game.MediaPath(kSavedFile);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        ShowMessageHoldingGame(game, kNothingSaved);
+        return;
+    }
+    const std::optional<std::string> content = ReadFileBytes(path);
+    if (!content) {
+        ShowMessageHoldingGame(game, kSavedUnreadable);
+        return;
+    }
+    if (content->find_first_not_of(" \t\r\n") == std::string::npos) {
+        ShowMessageHoldingGame(game, kNothingSaved);
+        return;
+    }
+    const std::optional<std::int16_t> level = UnscrambleLevel(ItemReader(*content).ReadText());
+    if (!level) {
+        ShowMessageHoldingGame(game, kSavedOutOfRange);
+        return;
+    }
+    game.module().intLevel = *level;
+    game.FreezeGame();
+    game.host().SetMenuEnabled(MenuItem::Run, true);
+    StartLevel(game, game.module().intLevel);
+}
+
+}  // namespace grb

@@ -1,0 +1,101 @@
+// The rules of play over the game state: level loading, player, enemies, holes and outcome.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "GameState.h"
+#include "Host.h"
+#include "Surface.h"
+
+namespace grb {
+
+class ItemReader;
+
+class Game {
+public:
+    Game(Host& host, std::filesystem::path mediaFolder);
+
+    Host& host() { return host_; }
+    GameState& state() { return state_; }
+    const GameState& state() const { return state_; }
+    ModuleValues& module() { return module_; }
+    const ModuleValues& module() const { return module_; }
+    Surface& Picture1() { return surface_; }
+    const Surface& Picture1() const { return surface_; }
+    const TimerIntervals& timers() const { return timers_; }
+    bool IsRunning() const { return timers_.Timer1 != 0; }
+
+    // The three timer ticks.
+    void PlayerTick();
+    void HoleTick();
+    void EnemyTick();
+
+    void FreezeGame();
+    void ResumeGame();
+
+    // Reads a packed level file into the state, drawing the board as it goes; failures are
+    // reported through the host's message window only.
+    void LoadLevel(const std::filesystem::path& path);
+    std::filesystem::path LevelPath(int level) const;
+    std::filesystem::path MediaPath(std::string_view fileName) const;
+
+    // Outcome.
+    void PlayerLost();
+    void PlayerWon();
+    void SetFinalStairWay();
+
+    // Player.
+    bool PlayerFall();
+    void MovePlayerLeft();
+    void MovePlayerRight();
+    void MovePlayerUp();
+    void MovePlayerDown();
+    void TakeApple();
+
+    // Enemies: each acts on state().intCurrentEnemy.
+    bool EnemyFall();
+    bool MoveEnemyUp();
+    bool MoveEnemyDown();
+    bool MoveEnemyLeft();
+    bool MoveEnemyRight();
+    std::int16_t EnemyAt(int x, int y) const;
+
+    // Holes.
+    void DigHole();
+    // Seconds of running time until the oldest hole may refill; nullopt with no holes.
+    // Lets a real host schedule the hole tick instead of polling it.
+    std::optional<float> SecondsUntilNextRefill();
+
+    // Enemy list changes made by the console.
+    void RemoveAllEnemies();
+    void RemoveLastEnemy();
+    void AddTenEnemies();
+
+    // Draws a picture of the set on the board surface.
+    void DrawTile(int picture, int x, int y);
+    void DrawSprite(int picture, int x, int y);
+
+private:
+    enum class Step { Left, Right, Up, Down, Fall };
+    bool MoveEnemy(Step step);
+    bool StepPlayer(int dx, int dy, int spriteBase, const char* direction);
+    void TurnPlayer(int spriteBase, const char* direction);
+    void RepaintPlayerCell();
+    void ReadLevelItems(ItemReader& reader);
+    void ResizeEnemies(int count);
+    void Refill(int hole);
+
+    Host& host_;
+    GameState state_;
+    ModuleValues module_;
+    Surface surface_;
+    TimerIntervals timers_;
+};
+
+// Time from `earlier` to `later` on a clock that restarts at 0 at midnight: a span that crosses
+// midnight is counted as if the clock had run on.
+float SecondsBetween(float earlier, float later);
+
+}  // namespace grb

@@ -1,0 +1,23 @@
+// The texts the rules and the level commands show to the player.
+#pragma once
+
+#include <string_view>
+
+namespace grb::messages {
+
+inline constexpr std::string_view kLevelLost =
+    "Увы! Вы проиграли этот уровень. :-( Попробуйте ещё раз.";
+inline constexpr std::string_view kAllLevelsWon =
+    "Примите поздравления! :-) Вы прошли все уровни этой версии игры!.";
+inline constexpr std::string_view kNextLevelAllowed =
+    "Примите поздравления! :-) Вам разрешено перейти на уровень №";
+inline constexpr std::string_view kLevelUnreadable =
+    "Извините, этот уровень повреждён и не может быть открыт. :-( Переустановите игру.";
+inline constexpr std::string_view kLevelDamaged =
+    "Извините, этот уровень повреждён и, возможно, будет открыт неверно. :-( "
+    "Переустановите игру.";
+inline constexpr std::string_view kReady = "Вы готовы? Тогда нажмите ''OK''!";
+inline constexpr std::string_view kPaused = "Пауза... Нажмите ''OK'', как будете готовы.";
+inline constexpr std::string_view kConsolePrompt = "Введите код (команду):";
+
+}  // namespace grb::messages

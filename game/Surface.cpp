@@ -1,0 +1,64 @@
+// Drawing tiles and sprites onto the persistent board surface, with clipping and dirty rects.
+#include "Surface.h"
+
+#include <algorithm>
+
+namespace grb {
+
+Picture Picture::Mirrored() const {
+    Picture out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        const Rgb* src = pixels.data() + std::size_t(y) * width;
+        Rgb* dst = out.pixels.data() + std::size_t(y) * width;
+        std::reverse_copy(src, src + width, dst);
+    }
+    return out;
+}
+
+template <typename Combine>
+void Surface::Blit(const Picture& picture, int x, int y, Combine combine) {
+    // Clip the picture's rectangle to the surface; everything outside is dropped.
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + picture.width, image_.width);
+    const int bottom = std::min(y + picture.height, image_.height);
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    const int columns = right - left;
+    for (int row = top; row < bottom; ++row) {
+        const Rgb* src = picture.pixels.data() + std::size_t(row - y) * picture.width + (left - x);
+        Rgb* dst = image_.pixels.data() + std::size_t(row) * image_.width + left;
+        combine(src, dst, columns);
+    }
+    dirty_.push_back({left, top, columns, bottom - top});
+}
+
+void Surface::DrawTile(const Picture& picture, int x, int y) {
+    Blit(picture, x, y,
+         [](const Rgb* src, Rgb* dst, int count) { std::copy(src, src + count, dst); });
+}
+
+void Surface::DrawSprite(const Picture& picture, int x, int y) {
+    Blit(picture, x, y, [](const Rgb* src, Rgb* dst, int count) {
+        for (int i = 0; i < count; ++i) {
+            dst[i] &= src[i];
+        }
+    });
+}
+
+void Surface::Clear(Rgb colour) {
+    std::fill(image_.pixels.begin(), image_.pixels.end(), colour);
+    dirty_.push_back({0, 0, image_.width, image_.height});
+}
+
+std::vector<DirtyRect> Surface::TakeDirtyRects() {
+    std::vector<DirtyRect> taken;
+    taken.swap(dirty_);
+    return taken;
+}
+
+}  // namespace grb

@@ -1,0 +1,359 @@
+// Tests of the grbsim command line: script checking, the state line, virtual time, the
+// winning solutions of the shipped levels and the golden scenarios of tests/scenarios.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "JsonLines.h"
+#include "LevelFixture.h"
+#include "Messages.h"
+
+namespace grb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGrbsim = fs::path(GRB_BIN_DIR) / "grbsim";
+const fs::path kSourceRoot = fs::path(GRB_TEST_DATA).parent_path().parent_path();
+const fs::path kScenarioFolder = kSourceRoot / "tests" / "scenarios";
+const fs::path kSolutionFolder = kSourceRoot / "assets" / "levels" / "solutions";
+
+struct SimRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs grbsim in a fresh working folder with `arguments` before the script, which is given
+// as a file or, with fromStdin, on standard input as '-'.
+SimRun RunGrbsim(const std::string& arguments, const std::string& script, bool fromStdin = false) {
+    const fs::path folder = MakeTempFolder();
+    WriteFile(folder / "script.txt", script);
+    const std::string command = "cd '" + folder.string() + "' && '" + kGrbsim.string() + "' " +
+                                arguments + (fromStdin ? " - < script.txt" : " script.txt") +
+                                " > out.txt 2> err.txt";
+    const int result = std::system(command.c_str());
+    SimRun run;
+    run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    run.out = ReadFile(folder / "out.txt");
+    run.err = ReadFile(folder / "err.txt");
+    std::error_code error;
+    fs::remove_all(folder, error);
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The messages of a run in order.
+std::vector<std::string> Messages(const std::vector<Json>& lines) {
+    std::vector<std::string> texts;
+    for (const Json& line : lines) {
+        if (line.Has("message")) {
+            texts.push_back(line["message"].String());
+        }
+    }
+    return texts;
+}
+
+std::vector<Json> States(const std::vector<Json>& lines) {
+    std::vector<Json> states;
+    for (const Json& line : lines) {
+        if (line.Has("state")) {
+            states.push_back(line);
+        }
+    }
+    return states;
+}
+
+// A grbsim run over a temporary Media folder of levels written from grids.
+class GrbsimTest : public LevelFixture {
+protected:
+    // Runs the script over this fixture's Media folder; the run must succeed.
+    std::vector<Json> Play(const std::string& script) {
+        const SimRun run = RunGrbsim("--media '" + media.string() + "'", script);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        try {
+            return ParseJsonLines(run.out);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what() << " in:\n" << run.out;
+            return {};
+        }
+    }
+};
+
+struct BadScript {
+    const char* name;
+    std::string script;
+    int line;
+};
+
+class BadScriptTable : public GrbsimTest, public ::testing::WithParamInterface<BadScript> {};
+
+// A malformed line stops the run before anything is played, naming the line.
+TEST_P(BadScriptTable, RefusedWithTheLineNumber) {
+    const BadScript& c = GetParam();
+    WriteLevel(1, {"P......"});
+    const SimRun run = RunGrbsim("--media '" + media.string() + "'", c.script);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("line " + std::to_string(c.line)), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << "nothing is run";
+    EXPECT_FALSE(fs::exists(media / "Saved.cfg")) << "nothing is run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadScriptTable,
+    ::testing::Values(BadScript{"UnknownVerb", "level 1\nsave\njump\n", 3},
+                      BadScript{"WaitNotANumber", "level 1\nsave\n# a comment\nwait abc\n", 4},
+                      BadScript{"LevelZero", "level 0\nsave\n", 1},
+                      BadScript{"UnknownKey", "level 1\nsave\n\nkey sideways\n", 4},
+                      BadScript{"ArgumentToPlainVerb", "level 1\nsave\nstate now\n", 3},
+                      BadScript{"NegativeWait", "level 1\nsave\nwait -5\n", 3}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The state line shows the board row by row, the player, apples, enemies, holes, the level
+// numbers, gravity, whether the timers run, and the menu items of a level.
+TEST_F(GrbsimTest, StateLineDescribesTheGame) {
+    WriteLevel(1, {"P....*....E", "H###########################"});
+    WriteFile(media / "Levels.ini", "4\r\n");
+    const std::vector<Json> lines = Play("level 1\nkey right\nwait 200\nkey space\nwait 200\nstate\n");
+
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["t"].Int(), 0);
+    EXPECT_EQ(lines[0]["message"].String(), messages::kReady);
+    EXPECT_EQ(lines[1]["t"].Int(), 400);
+    EXPECT_EQ(lines[1]["sound"].String(), "Dig.wav");
+    const std::vector<Json> states = States(lines);
+    ASSERT_EQ(states.size(), 2u) << "the state asked for and the one at the end";
+    EXPECT_EQ(states[0]["t"].Int(), 400);
+    EXPECT_EQ(states[1]["t"].Int(), 400);
+    const Json& s = states[0]["state"];
+
+    const JsonArray& board = s["board"].Array();
+    ASSERT_EQ(board.size(), 20u);
+    for (std::size_t row = 0; row < board.size(); ++row) {
+        ASSERT_EQ(board[row].Array().size(), 28u) << "row " << row;
+    }
+    EXPECT_EQ(board[0][5].Int(), Apple);
+    EXPECT_EQ(board[0][0].Int(), Empty);
+    EXPECT_EQ(board[1][0].Int(), Ladder);
+    EXPECT_EQ(board[1][1].Int(), Empty) << "the hole";
+    EXPECT_EQ(board[1][2].Int(), Brick);
+    EXPECT_EQ(board[1][27].Int(), Brick);
+    EXPECT_EQ(board[19][27].Int(), Brick);
+
+    EXPECT_EQ(s["player"]["x"].Int(), 0);
+    EXPECT_EQ(s["player"]["y"].Int(), 0);
+    EXPECT_EQ(s["player"]["frame"].Int(), 0);
+    EXPECT_EQ(s["player"]["direction"].String(), "right");
+    EXPECT_EQ(s["apples"].Int(), 1);
+    ASSERT_EQ(s["enemies"].Array().size(), 1u);
+    EXPECT_EQ(s["enemies"][0]["x"].Int(), 180) << "one step at 300 ms";
+    EXPECT_EQ(s["enemies"][0]["y"].Int(), 0);
+    EXPECT_EQ(s["enemies"][0]["frame"].Int(), 1);
+    ASSERT_EQ(s["holes"].Array().size(), 1u);
+    EXPECT_EQ(s["holes"][0]["x"].Int(), 20);
+    EXPECT_EQ(s["holes"][0]["y"].Int(), 20);
+    EXPECT_EQ(s["level"].Int(), 1);
+    EXPECT_EQ(s["levelCount"].Int(), 4);
+    EXPECT_TRUE(s["gravity"].Bool());
+    EXPECT_TRUE(s["running"].Bool());
+    const Json& menu = s["menu"];
+    EXPECT_EQ(menu.Object().size(), 4u);
+    EXPECT_TRUE(menu["ReRun"].Bool());
+    EXPECT_FALSE(menu["mnuJumpToNextLevel"].Bool());
+    EXPECT_TRUE(menu["mnuSaveLoadedLevel"].Bool());
+    EXPECT_TRUE(menu["Pause"].Bool());
+}
+
+TEST_F(GrbsimTest, ScriptFromStandardInput) {
+    WriteLevel(1, {"P....*....E"});
+    const std::string script = "level 1\nkey right\nwait 1000\nstate\n";
+    const std::string arguments = "--media '" + media.string() + "'";
+    const SimRun fromFile = RunGrbsim(arguments, script);
+    const SimRun fromStdin = RunGrbsim(arguments, script, true);
+    EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+    EXPECT_NE(fromFile.out, "");
+    EXPECT_EQ(fromStdin.out, fromFile.out);
+}
+
+// Without --media the runner plays the Media folder beside it.
+TEST(GrbsimDefaultMedia, PlaysTheBuiltLevels) {
+    const SimRun run = RunGrbsim("", "run\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Json> lines = ParseJsonLines(run.out);
+    EXPECT_EQ(Messages(lines), std::vector<std::string>{std::string(messages::kReady)});
+    const Json& state = lines.back()["state"];
+    EXPECT_EQ(state["level"].Int(), 1);
+    EXPECT_EQ(state["levelCount"].Int(), 3);
+    EXPECT_TRUE(state["running"].Bool());
+}
+
+// With the level started at 0 the player ticks at 200, 400, ... and the enemies at 300, 600.
+TEST_F(GrbsimTest, TicksFallAtWholeIntervalsFromTheStart) {
+    WriteLevel(1, {"P.........E"});
+    const std::vector<Json> states = States(Play(
+        "level 1\nkey right\nwait 199\nstate\nwait 1\nstate\nkey right\nwait 99\nstate\n"
+        "wait 1\nstate\nwait 99\nstate\nwait 1\nstate\n"));
+    struct Expected {
+        int t;
+        int playerX;
+        const char* direction;
+        int enemyX;
+    };
+    const Expected expected[] = {
+        {199, 0, "", 200}, {200, 0, "right", 200}, {299, 0, "right", 200},
+        {300, 0, "right", 180}, {399, 0, "right", 180}, {400, 20, "right", 180},
+    };
+    ASSERT_EQ(states.size(), std::size(expected) + 1);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const Json& s = states[i]["state"];
+        SCOPED_TRACE("t " + std::to_string(expected[i].t));
+        EXPECT_EQ(states[i]["t"].Int(), expected[i].t);
+        EXPECT_EQ(s["player"]["x"].Int(), expected[i].playerX);
+        EXPECT_EQ(s["player"]["direction"].String(), expected[i].direction);
+        EXPECT_EQ(s["enemies"][0]["x"].Int(), expected[i].enemyX);
+    }
+}
+
+// A hole lives five seconds of running time: a minute of pause right after the dig does not
+// count, and it refills soon after five seconds of play.
+TEST_F(GrbsimTest, PauseDoesNotAgeHoles) {
+    WriteLevel(1, {"P..........."});
+    struct Case {
+        const char* name;
+        std::string pause;
+        int openAt;
+        int closedAt;
+    };
+    const Case cases[] = {
+        {"no pause", "", 400 + 4900, 400 + 5100},
+        {"a minute of pause", "pause 60000\n", 60400 + 4900, 60400 + 5100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Json> lines = Play("level 1\nkey right\nwait 200\nkey space\nwait 200\n" +
+                                             c.pause + "wait 4900\nstate\nwait 200\nstate\n");
+        const std::vector<Json> states = States(lines);
+        ASSERT_EQ(states.size(), 3u);
+        EXPECT_EQ(states[0]["t"].Int(), c.openAt);
+        EXPECT_EQ(states[0]["state"]["holes"].Array().size(), 1u) << "refilled too early";
+        EXPECT_EQ(states[0]["state"]["board"][1][1].Int(), Empty);
+        EXPECT_EQ(states[1]["t"].Int(), c.closedAt);
+        EXPECT_EQ(states[1]["state"]["holes"].Array().size(), 0u) << "not refilled";
+        EXPECT_EQ(states[1]["state"]["board"][1][1].Int(), Brick);
+        EXPECT_TRUE(states[1]["state"]["running"].Bool());
+    }
+}
+
+// The names without extension of the files in folder ending in extension; with numbered,
+// only those named by a number.
+std::vector<std::string> FilesIn(const fs::path& folder, const std::string& extension,
+                                 bool numbered) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == extension &&
+            (!numbered || stem.find_first_not_of("0123456789") == std::string::npos)) {
+            names.push_back(stem);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SolutionTest : public ::testing::TestWithParam<std::string> {};
+
+// Each shipped level's winning script, replayed on the built levels, ends with the victory.
+TEST_P(SolutionTest, EndsWithTheVictory) {
+    const int level = std::stoi(GetParam());
+    // A copy of the built Media, so that runs in parallel do not share the working file.
+    const fs::path media = MakeTempFolder();
+    fs::copy(fs::path(GRB_BIN_DIR) / "Media", media, fs::copy_options::recursive);
+    const std::string script = ReadFile(kSolutionFolder / (GetParam() + ".txt"));
+    const SimRun run = RunGrbsim("--media '" + media.string() + "'", script);
+    std::error_code error;
+    fs::remove_all(media, error);
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Json> lines = ParseJsonLines(run.out);
+    const Json& state = lines.back()["state"];
+    const int levelCount = state["levelCount"].Int();
+    EXPECT_EQ(state["level"].Int(), level) << "the script starts with `level " << level << "`";
+    const std::string victory = level < levelCount
+                                    ? std::string(messages::kNextLevelAllowed) +
+                                          std::to_string(level + 1) + "."
+                                    : std::string(messages::kAllLevelsWon);
+    const std::vector<std::string> texts = Messages(lines);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), victory);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(messages::kLevelLost)), 0);
+    EXPECT_FALSE(state["running"].Bool());
+    EXPECT_EQ(state["menu"]["mnuJumpToNextLevel"].Bool(), level < levelCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SolutionTest,
+                         ::testing::ValuesIn(FilesIn(kSolutionFolder, ".txt", true)),
+                         [](const auto& test) { return "Level" + test.param; });
+
+TEST(SolutionFiles, OneForEveryBuiltLevel) {
+    const std::vector<std::string> solutions = FilesIn(kSolutionFolder, ".txt", true);
+    const std::vector<std::string> levels = FilesIn(fs::path(GRB_BIN_DIR) / "Media", ".grb", true);
+    EXPECT_EQ(solutions, levels);
+}
+
+// Golden scenarios: tests/scenarios/NAME.txt is played over the level NAME.grid (grid rows,
+// ';' comment lines) and must print exactly NAME.expected. Setting GRB_UPDATE_SCENARIOS=1
+// rewrites the expected files from the present output, to be read over before committing.
+class ScenarioTest : public GrbsimTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ScenarioTest, PrintsTheExpectedLines) {
+    const fs::path base = kScenarioFolder / GetParam();
+    std::vector<std::string> rows;
+    for (const std::string& line : Lines(ReadFile(base.string() + ".grid"))) {
+        if (!line.empty() && line.front() != ';') {
+            rows.push_back(line);
+        }
+    }
+    ASSERT_FALSE(rows.empty()) << base << ".grid";
+    WriteLevel(1, rows);
+    WriteFile(media / "Levels.ini", "1\r\n");
+    const SimRun run =
+        RunGrbsim("--media '" + media.string() + "'", ReadFile(base.string() + ".txt"));
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const fs::path expectedFile = base.string() + ".expected";
+    const char* update = std::getenv("GRB_UPDATE_SCENARIOS");
+    if (update != nullptr && std::string(update) == "1") {
+        WriteFile(expectedFile, run.out);
+    }
+    const std::vector<std::string> expected = Lines(ReadFile(expectedFile));
+    const std::vector<std::string> actual = Lines(run.out);
+    ASSERT_FALSE(expected.empty()) << expectedFile;
+    for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        const std::string want = i < expected.size() ? expected[i] : "(no line)";
+        const std::string got = i < actual.size() ? actual[i] : "(no line)";
+        ASSERT_EQ(got, want) << "first difference at line " << i + 1 << " of " << expectedFile;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioTest,
+                         ::testing::ValuesIn(FilesIn(kScenarioFolder, ".txt", false)),
+                         [](const auto& test) { return test.param; });
+
+}  // namespace
+}  // namespace grb::test

@@ -1,0 +1,240 @@
+// Level packer: turns a plain level text into the packed form the game decodes in place.
+#include "LevelPacker.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "Board.h"
+#include "Conversions.h"
+#include "modCrypto.h"
+
+namespace grb {
+
+namespace {
+
+// ExpandRuns refuses longer texts, so a packed text must expand from at most this many.
+constexpr std::size_t kMaxRunText = 32767;
+// A run is written as c '~' count, count being one byte.
+constexpr int kMaxRunCount = 255;
+// c '~' count replaces count + 1 characters; fewer than 4 would not save anything.
+constexpr int kMinRunCount = 3;
+
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t found = text.find(what); found != std::string_view::npos;
+         found = text.find(what, start)) {
+        result.append(text.substr(start, found - start));
+        result.append(with);
+        start = found + what.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+bool IsSubstitutionChar(char c) {
+    return std::any_of(kSubstitutions.begin(), kSubstitutions.end(),
+                       [c](const Substitution& step) { return step.from == c; });
+}
+
+bool IsMarkerChar(char c) {
+    return std::find(kWhitespaceMarkers.begin(), kWhitespaceMarkers.end(), c) !=
+           kWhitespaceMarkers.end();
+}
+
+std::string Describe(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code < 0x7f) {
+        return std::string("'") + c + "'";
+    }
+    return "the byte " + std::to_string(code);
+}
+
+void RequirePackable(std::string_view plain) {
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const char c = plain[i];
+        const std::string where = " at position " + std::to_string(i);
+        if (c == kRunMarker) {
+            throw std::invalid_argument("cannot pack the run marker '~'" + where);
+        }
+        if (c == '"') {
+            throw std::invalid_argument("cannot pack a double quote" + where);
+        }
+        if (IsSubstitutionChar(c) || IsMarkerChar(c)) {
+            throw std::invalid_argument("cannot pack " + Describe(c) + where +
+                                        ": the packed form reserves it");
+        }
+    }
+    // "grubbleton" does not contain "grb", so any "grb" is one decoding would expand.
+    if (std::size_t found = plain.find(kMagicTag); found != std::string_view::npos) {
+        throw std::invalid_argument("cannot pack \"grb\" at position " + std::to_string(found) +
+                                    ": decoding would turn it into \"grubbleton\"");
+    }
+}
+
+// CR LF, LF and blanks to their markers; the inverse of the whitespace step.
+std::string MarkWhitespace(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            result.push_back(kWhitespaceMarkers[0]);
+            ++i;
+        } else if (text[i] == '\n') {
+            result.push_back(kWhitespaceMarkers[1]);
+        } else if (text[i] == ' ') {
+            result.push_back(kWhitespaceMarkers[2]);
+        } else {
+            result.push_back(text[i]);
+        }
+    }
+    return result;
+}
+
+// Writes each run of 4 or more equal characters as c '~' count. A count byte that is a
+// substitution character would be replaced before the runs expand, so such counts are skipped.
+// After a run the character is written again before the next '~': a marker straight after a
+// run would repeat the '~' itself.
+std::string CompressRuns(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        std::size_t end = i;
+        while (end < text.size() && text[end] == c) {
+            ++end;
+        }
+        std::size_t left = end - i;
+        while (left > 0) {
+            result.push_back(c);
+            --left;
+            int count = static_cast<int>(std::min<std::size_t>(left, kMaxRunCount));
+            while (count >= kMinRunCount && IsSubstitutionChar(static_cast<char>(count))) {
+                --count;
+            }
+            if (count >= kMinRunCount) {
+                result.push_back(kRunMarker);
+                result.push_back(static_cast<char>(count));
+                left -= static_cast<std::size_t>(count);
+            }
+        }
+        i = end;
+    }
+    return result;
+}
+
+// The substitution steps backwards: each replacement text becomes its single character. The
+// text never holds a step's own character when that step is undone (the input holds none and
+// only earlier steps' characters have been put in), so running the steps forward restores it.
+std::string Substitute(std::string text) {
+    for (auto step = kSubstitutions.rbegin(); step != kSubstitutions.rend(); ++step) {
+        text = ReplaceAll(text, step->to, std::string_view(&step->from, 1));
+    }
+    return text;
+}
+
+std::int16_t ReadNumber(ItemReader& reader, const std::string& what) {
+    try {
+        return reader.ReadInt16();
+    } catch (const ReadError& error) {
+        throw std::invalid_argument("cannot read the " + what + ": " + error.what());
+    }
+}
+
+void RequireOnGrid(int x, int y, const std::string& what) {
+    if (!IsOnGrid(x, y)) {
+        throw std::invalid_argument(
+            what + " at (" + std::to_string(x) + ", " + std::to_string(y) +
+            ") is not a cell corner: x and y must be multiples of 20, x from 0 to " +
+            std::to_string(kLastX) + ", y from 0 to " + std::to_string(kLastY));
+    }
+}
+
+}  // namespace
+
+std::string PackText(std::string_view plain) {
+    RequirePackable(plain);
+    const std::string marked = MarkWhitespace(ReplaceAll(plain, kMagicWord, kMagicTag));
+    const std::string runs = CompressRuns(marked);
+
+    // Every candidate decodes back by construction; each is still checked, and the shortest
+    // one that decodes to plain wins. The last needs nothing but the markers and the tag.
+    std::optional<std::string> best;
+    for (const std::string* expanded : {&runs, &marked}) {
+        if (expanded->size() > kMaxRunText) {
+            continue;
+        }
+        for (bool substitute : {true, false}) {
+            std::string packed = substitute ? Substitute(*expanded) : *expanded;
+            if (best && best->size() <= packed.size()) {
+                continue;
+            }
+            try {
+                if (DecodeText(packed) == plain) {
+                    best = std::move(packed);
+                }
+            } catch (const std::runtime_error&) {
+                // Not a usable candidate; the others are tried.
+            }
+        }
+    }
+    if (best) {
+        return *best;
+    }
+    if (runs.size() > kMaxRunText) {
+        throw std::invalid_argument("the text is too long to pack: it still has " +
+                                    std::to_string(runs.size()) +
+                                    " characters before run expansion, at most 32767 fit");
+    }
+    throw std::logic_error("packing failed to reproduce the text");
+}
+
+std::string UnpackText(std::string_view packed) {
+    return DecodeText(packed);
+}
+
+void ValidatePlainLevel(std::string_view plain) {
+    ItemReader reader{std::string(plain)};
+    std::string magic;
+    try {
+        magic = reader.ReadText();
+    } catch (const ReadError&) {
+        throw std::invalid_argument("the text is empty; a level starts with \"grubbleton\"");
+    }
+    if (magic != kMagicWord) {
+        throw std::invalid_argument("the first item is \"" + magic +
+                                    "\"; a level starts with \"grubbleton\"");
+    }
+    for (int column = 0; column < kColumns; ++column) {
+        for (int row = 0; row < kRows; ++row) {
+            const std::string what =
+                "tile at column " + std::to_string(column) + ", row " + std::to_string(row);
+            const int code = ReadNumber(reader, what);
+            if (code < Empty || code > HiddenLadder) {
+                throw std::invalid_argument("the " + what + " is " + std::to_string(code) +
+                                            "; tile codes are 0 to 4");
+            }
+        }
+    }
+    ReadNumber(reader, "apple count");
+    const int playerX = ReadNumber(reader, "player x");
+    const int playerY = ReadNumber(reader, "player y");
+    RequireOnGrid(playerX, playerY, "the player");
+    const int enemyCount = ReadNumber(reader, "enemy count");
+    if (enemyCount < 0) {
+        throw std::invalid_argument("the enemy count is " + std::to_string(enemyCount) +
+                                    "; it cannot be negative");
+    }
+    for (int enemy = 1; enemy <= enemyCount; ++enemy) {
+        const std::string name = "enemy " + std::to_string(enemy);
+        const int x = ReadNumber(reader, "x of " + name);
+        const int y = ReadNumber(reader, "y of " + name);
+        RequireOnGrid(x, y, name);
+    }
+}
+
+}  // namespace grb

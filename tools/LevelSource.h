@@ -1,0 +1,36 @@
+// Level source: the readable grid format the levels are written in, and its plain level text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Board.h"
+
+namespace grb {
+
+// A level as the grid source describes it. Positions are in pixels (cell * kCellSize).
+struct LevelGrid {
+    BoardCells cells{};  // [column][row]
+    int playerX = 0;
+    int playerY = 0;
+    std::vector<std::pair<int, int>> enemies;  // (x, y), top row first, left to right
+    int apples = 0;
+};
+
+// Reads a grid source: ';' starts a comment line, blank lines are skipped, and the remaining
+// 20 lines are the rows top to bottom, one character per cell, at most 28 per row:
+//   '.' or ' ' empty   'H' ladder   '#' brick   '*' apple   '^' hidden ladder
+//   'P' / 'p' the player on an empty / ladder cell   'E' / 'e' an enemy on an empty / ladder cell
+// A row made only of blanks counts as a blank line, so an empty row is written with dots.
+// Throws std::invalid_argument with a "line N: ..." message.
+LevelGrid ParseLevelSource(std::string_view text);
+
+// The plain level text of grid: one item per line, CR LF line ends.
+std::string ToPlainText(const LevelGrid& grid);
+
+// True when the first item of text is the magic word "grubbleton".
+bool LooksLikePlainLevel(std::string_view text);
+
+}  // namespace grb

@@ -1,0 +1,88 @@
+// The headless host: virtual time, seeded randomness, messages confirmed at once.
+#include "SimHost.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace grb {
+
+SimHost::SimHost(float startClock, std::uint64_t seed) : startClock_(startClock), random_(seed) {
+    // The menu as the window defines it.
+    for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
+                          MenuItem::mnuFullScreen, MenuItem::mnuAbout}) {
+        menu_[static_cast<int>(item)] = true;
+    }
+}
+
+float SimHost::Clock() {
+    return static_cast<float>(
+        std::fmod(startClock_ + static_cast<double>(nowMs_) / 1000.0, 86400.0));
+}
+
+void SimHost::PlaySound(std::string_view fileName) {
+    if (onEvent) {
+        onEvent("{\"t\":" + std::to_string(nowMs_) + ",\"sound\":" + JsonString(fileName) + "}");
+    }
+}
+
+void SimHost::ShowMessage(const std::string& text) {
+    if (onEvent) {
+        onEvent("{\"t\":" + std::to_string(nowMs_) + ",\"message\":" + JsonString(text) + "}");
+    }
+    nowMs_ += holdMs_;
+    holdMs_ = 0;
+}
+
+std::string SimHost::InputText(const std::string&) {
+    std::string text = std::move(consoleText_);
+    consoleText_.clear();
+    return text;
+}
+
+bool SimHost::IsMenuEnabled(MenuItem item) const {
+    return menu_[static_cast<int>(item)];
+}
+
+void SimHost::SetMenuEnabled(MenuItem item, bool enabled) {
+    menu_[static_cast<int>(item)] = enabled;
+}
+
+void SimHost::TimersChanged() {
+    if (onTimersChanged) {
+        onTimersChanged();
+    }
+}
+
+std::string JsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+                    out += buffer;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace grb

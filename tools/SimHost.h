@@ -1,0 +1,53 @@
+// The headless host: virtual time, seeded randomness, messages confirmed at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Host.h"
+#include "Random.h"
+
+namespace grb {
+
+class SimHost : public Host {
+public:
+    SimHost(float startClock, std::uint64_t seed);
+
+    float Clock() override;
+    float Random() override { return random_.Next(); }
+    void Randomize(float seed) override { random_.Seed(seed); }
+    void PlaySound(std::string_view fileName) override;
+    void ShowMessage(const std::string& text) override;
+    std::string InputText(const std::string& prompt) override;
+    bool IsMenuEnabled(MenuItem item) const override;
+    void SetMenuEnabled(MenuItem item, bool enabled) override;
+    void TimersChanged() override;
+
+    // Virtual time in milliseconds since the start.
+    std::int64_t now() const { return nowMs_; }
+    void AdvanceTo(std::int64_t ms) { nowMs_ = ms; }
+
+    // The text the next input window is confirmed with.
+    void SetConsoleText(std::string text) { consoleText_ = std::move(text); }
+    // Keeps the next message window open for this long before it is confirmed.
+    void HoldNextMessage(std::int64_t ms) { holdMs_ = ms; }
+
+    // Receives each output line ("message" and "sound" events).
+    std::function<void(const std::string&)> onEvent;
+    std::function<void()> onTimersChanged;
+
+private:
+    double startClock_;
+    std::int64_t nowMs_ = 0;
+    std::int64_t holdMs_ = 0;
+    RandomGenerator random_;
+    std::string consoleText_;
+    std::array<bool, kMenuItemCount> menu_{};
+};
+
+// Text as a JSON string literal, bytes above 127 passed through unchanged.
+std::string JsonString(std::string_view text);
+
+}  // namespace grb

@@ -1,0 +1,73 @@
+// Plays the game without a display, in virtual time, through the same rules and flow as
+// the window: the engine of grbsim and of the level tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "SimHost.h"
+
+namespace grb {
+
+struct SimOptions {
+    std::filesystem::path media;
+    std::uint64_t seed = 1;
+    float clock = 36000.0f;
+};
+
+class Simulator {
+public:
+    explicit Simulator(const SimOptions& options);
+
+    Game& game() { return *game_; }
+    SimHost& host() { return host_; }
+    std::int64_t now() const { return host_.now(); }
+
+    // Runs every timer tick that falls due within the next `ms` milliseconds, in time order,
+    // ties in the order Timer1, Timer2, Timer3.
+    void Wait(std::int64_t ms);
+    void Key(int keyCode);
+    void Console(const std::string& text);
+    // Chooses a menu item as a click would; returns false when the item is disabled.
+    bool Menu(MenuItem item);
+    // The Pause command with its message held open for `ms` milliseconds.
+    bool Pause(std::int64_t ms);
+    // Makes `level` the current level and replays it as ReRun does.
+    void Level(int level);
+
+    std::string StateJson() const;
+
+private:
+    struct TimerSlot {
+        int interval = 0;
+        std::int64_t due = 0;
+        std::uint64_t generation = 0;
+    };
+    void OnTimersChanged();
+    void RunTick(int timer);
+
+    SimHost host_;
+    std::unique_ptr<Game> game_;
+    std::array<TimerSlot, 3> timers_{};
+};
+
+// One parsed script command.
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;
+    std::string text;  // console text
+    std::int64_t number = 0;
+};
+
+// Parses a grbsim script; throws std::invalid_argument("line N: ...") for a malformed line.
+std::vector<ScriptCommand> ParseScript(const std::string& script);
+// Runs a parsed script, passing every output line to `out`.
+void RunScript(Simulator& sim, const std::vector<ScriptCommand>& commands,
+               const std::function<void(const std::string&)>& out);
+
+}  // namespace grb

@@ -1,0 +1,89 @@
+// grbsim: plays scripted levels without a display, in virtual time, printing JSON lines.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "Simulator.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: grbsim [--media DIR] [--seed N] [--clock SECONDS] SCRIPT\n"
+    "  SCRIPT '-' reads standard input. One command a line, '#' starts a comment:\n"
+    "  run | rerun | next | save | load | about | state | pause MS | wait MS\n"
+    "  key left|right|up|down|space|tab|CODE | console [TEXT] | level N\n";
+
+std::filesystem::path ProgramFolder(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        self = std::filesystem::absolute(argv0, error);
+    }
+    return self.parent_path();
+}
+
+int UsageError(const std::string& problem) {
+    std::cerr << "grbsim: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    grb::SimOptions options;
+    options.media = ProgramFolder(argv[0]) / "Media";
+    std::string scriptName;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        try {
+            if (arg == "--media" && hasValue) {
+                options.media = argv[++i];
+            } else if (arg == "--seed" && hasValue) {
+                options.seed = std::stoull(argv[++i]);
+            } else if (arg == "--clock" && hasValue) {
+                const double clock = std::stod(argv[++i]);
+                if (!(clock >= 0.0 && clock < 86400.0)) {
+                    return UsageError("--clock must lie from 0 up to 86400 seconds");
+                }
+                options.clock = static_cast<float>(clock);
+            } else if (scriptName.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
+                scriptName = arg;
+            } else {
+                return UsageError("unexpected argument \"" + arg + "\"");
+            }
+        } catch (const std::exception&) {
+            return UsageError("bad value for " + arg);
+        }
+    }
+    if (scriptName.empty()) {
+        return UsageError("no script given");
+    }
+
+    std::string script;
+    if (scriptName == "-") {
+        script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>{});
+    } else {
+        std::ifstream in(scriptName, std::ios::binary);
+        if (!in) {
+            std::cerr << "grbsim: " << scriptName << ": cannot read the script\n";
+            return 2;
+        }
+        script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    }
+
+    std::vector<grb::ScriptCommand> commands;
+    try {
+        commands = grb::ParseScript(script);
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "grbsim: " << scriptName << ": " << error.what() << "\n";
+        return 2;
+    }
+    grb::Simulator sim(options);
+    grb::RunScript(sim, commands, [](const std::string& line) { std::cout << line << '\n'; });
+    std::cout.flush();
+    return 0;
+}
