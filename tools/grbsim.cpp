@@ -43,7 +43,11 @@ int main(int argc, char** argv) {
             if (arg == "--media" && hasValue) {
                 options.media = argv[++i];
             } else if (arg == "--seed" && hasValue) {
-                options.seed = std::stoull(argv[++i]);
+                const std::string seed = argv[++i];
+                if (seed.empty() || seed.find_first_not_of("0123456789") != std::string::npos) {
+                    return UsageError("--seed must be a whole number from 0 up");
+                }
+                options.seed = std::stoull(seed);
             } else if (arg == "--clock" && hasValue) {
                 const double clock = std::stod(argv[++i]);
                 if (!(clock >= 0.0 && clock < 86400.0)) {

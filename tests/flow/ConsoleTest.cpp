@@ -108,24 +108,25 @@ TEST_P(CommandTable, RunsTheWholeLowerCasedTextOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, CommandTable,
-    ::testing::Values(
-        CommandCase{"Reveal", "grbrevealexitladder", ExitLadderRevealed},
-        CommandCase{"HaltAll", "grbhaltallfoesnow", AllEnemiesGone},
-        CommandCase{"HaltLast", "grbhaltlastfoenow", LastEnemyGone},
-        CommandCase{"FloatingOn", "grbfloatingenabled",
-                    [](const Game& g, const GameSnapshot& b,
-                       const FakeHost&) { Gravity(false, g, b); }},
-        CommandCase{"FloatingOff", "grbfloatingcancel",
-                    [](const Game& g, const GameSnapshot& b,
-                       const FakeHost&) { Gravity(true, g, b); }},
-        CommandCase{"UpperCase", "GRBHALTALLFOESNOW", AllEnemiesGone},
-        CommandCase{"MixedCase", "GrbRevealExitLadder", ExitLadderRevealed},
-        CommandCase{"LeadingBlank", " grbhaltallfoesnow", NothingChanged},
-        CommandCase{"TrailingBlank", "grbhaltallfoesnow ", NothingChanged},
-        CommandCase{"InnerBlank", "grbhalt allfoesnow", NothingChanged},
-        CommandCase{"Prefix", "grbhaltallfoes", NothingChanged},
-        CommandCase{"Unknown", "letmewin", NothingChanged},
-        CommandCase{"Empty", "", NothingChanged}),
+    ::testing::Values(CommandCase{"Reveal", "grbrevealexitladder", ExitLadderRevealed},
+                      CommandCase{"HaltAll", "grbhaltallfoesnow", AllEnemiesGone},
+                      CommandCase{"HaltLast", "grbhaltlastfoenow", LastEnemyGone},
+                      CommandCase{"FloatingOn", "grbfloatingenabled",
+                                  [](const Game& g, const GameSnapshot& b, const FakeHost&) {
+                                      Gravity(false, g, b);
+                                  }},
+                      CommandCase{"FloatingOff", "grbfloatingcancel",
+                                  [](const Game& g, const GameSnapshot& b, const FakeHost&) {
+                                      Gravity(true, g, b);
+                                  }},
+                      CommandCase{"UpperCase", "GRBHALTALLFOESNOW", AllEnemiesGone},
+                      CommandCase{"MixedCase", "GrbRevealExitLadder", ExitLadderRevealed},
+                      CommandCase{"LeadingBlank", " grbhaltallfoesnow", NothingChanged},
+                      CommandCase{"TrailingBlank", "grbhaltallfoesnow ", NothingChanged},
+                      CommandCase{"InnerBlank", "grbhalt allfoesnow", NothingChanged},
+                      CommandCase{"Prefix", "grbhaltallfoes", NothingChanged},
+                      CommandCase{"Unknown", "letmewin", NothingChanged},
+                      CommandCase{"Empty", "", NothingChanged}),
     CaseName());
 
 TEST_F(ConsoleTest, HaltLastWithNoEnemyChangesNothing) {
@@ -143,16 +144,16 @@ TEST_F(ConsoleTest, TenHuntersAtDrawnPlaces) {
     Start(kConsoleLevel);
     const GameSnapshot before = Snapshot(game);
     const std::vector<float> draws = {
-        0.5f,  0.1f,   // x 13, y 1: a swap of the draws would give x 2
-        0.0f,  0.0f,   // the top left corner
+        0.5f,        0.1f,         // x 13, y 1: a swap of the draws would give x 2
+        0.0f,        0.0f,         // the top left corner
         0.99999994f, 0.99999994f,  // the largest draw stays off column 27 and row 19
-        0.04f, 0.96f,  // x 1, y 18
-        0.3f,  0.7f,   // x 8, y 13
-        0.25f, 0.5f,   // x 6, y 9
-        0.75f, 0.25f,  // x 20, y 4
-        0.9f,  0.9f,   // x 24, y 17
-        0.6f,  0.05f,  // x 16, y 0
-        0.11f, 0.89f,  // x 2, y 16
+        0.04f,       0.96f,        // x 1, y 18
+        0.3f,        0.7f,         // x 8, y 13
+        0.25f,       0.5f,         // x 6, y 9
+        0.75f,       0.25f,        // x 20, y 4
+        0.9f,        0.9f,         // x 24, y 17
+        0.6f,        0.05f,        // x 16, y 0
+        0.11f,       0.89f,        // x 2, y 16
     };
     const std::vector<std::array<int, 2>> cells = {
         {13, 1}, {0, 0}, {26, 18}, {1, 18}, {8, 13}, {6, 9}, {20, 4}, {24, 17}, {16, 0}, {2, 16},

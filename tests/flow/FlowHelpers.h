@@ -98,9 +98,9 @@ inline MenuSnapshot Menu(const Host& host) {
 }
 
 inline std::ostream& operator<<(std::ostream& out, const MenuSnapshot& m) {
-    return out << "{Run " << m.run << ", mnuJumpToNextLevel " << m.jump
-               << ", mnuLoadSavedLevel " << m.loadSaved << ", mnuSaveLoadedLevel "
-               << m.saveLoaded << ", ReRun " << m.reRun << ", Pause " << m.pause << "}";
+    return out << "{Run " << m.run << ", mnuJumpToNextLevel " << m.jump << ", mnuLoadSavedLevel "
+               << m.loadSaved << ", mnuSaveLoadedLevel " << m.saveLoaded << ", ReRun " << m.reRun
+               << ", Pause " << m.pause << "}";
 }
 
 // Names a parameterised test by the `name` member of its case.

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "FlowHelpers.h"
 #include "JsonLines.h"
+#include "LevelCommands.h"
 #include "LevelFixture.h"
 #include "Messages.h"
 
@@ -30,14 +32,15 @@ struct SimRun {
     std::string err;
 };
 
-// Runs grbsim in a fresh working folder with `arguments` before the script, which is given
-// as a file or, with fromStdin, on standard input as '-'.
-SimRun RunGrbsim(const std::string& arguments, const std::string& script, bool fromStdin = false) {
+// Runs grbsim in a fresh working folder holding the script as script.txt, which is also its
+// standard input: `scriptArgument` names it, or is '-', or is empty to leave it out.
+SimRun RunGrbsim(const std::string& arguments, const std::string& script,
+                 const std::string& scriptArgument = "script.txt") {
     const fs::path folder = MakeTempFolder();
     WriteFile(folder / "script.txt", script);
     const std::string command = "cd '" + folder.string() + "' && '" + kGrbsim.string() + "' " +
-                                arguments + (fromStdin ? " - < script.txt" : " script.txt") +
-                                " > out.txt 2> err.txt";
+                                arguments + " " + scriptArgument +
+                                " < script.txt > out.txt 2> err.txt";
     const int result = std::system(command.c_str());
     SimRun run;
     run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
@@ -118,18 +121,19 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, BadScriptTable,
     ::testing::Values(BadScript{"UnknownVerb", "level 1\nsave\njump\n", 3},
                       BadScript{"WaitNotANumber", "level 1\nsave\n# a comment\nwait abc\n", 4},
-                      BadScript{"LevelZero", "level 0\nsave\n", 1},
+                      BadScript{"LevelZero", "level 1\nsave\nlevel 0\n", 3},
                       BadScript{"UnknownKey", "level 1\nsave\n\nkey sideways\n", 4},
                       BadScript{"ArgumentToPlainVerb", "level 1\nsave\nstate now\n", 3},
                       BadScript{"NegativeWait", "level 1\nsave\nwait -5\n", 3}),
-    [](const auto& test) { return std::string(test.param.name); });
+    CaseName());
 
 // The state line shows the board row by row, the player, apples, enemies, holes, the level
 // numbers, gravity, whether the timers run, and the menu items of a level.
 TEST_F(GrbsimTest, StateLineDescribesTheGame) {
     WriteLevel(1, {"P....*....E", "H###########################"});
     WriteFile(media / "Levels.ini", "4\r\n");
-    const std::vector<Json> lines = Play("level 1\nkey right\nwait 200\nkey space\nwait 200\nstate\n");
+    const std::vector<Json> lines =
+        Play("level 1\nkey right\nwait 200\nkey space\nwait 200\nstate\n");
 
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0]["t"].Int(), 0);
@@ -184,11 +188,55 @@ TEST_F(GrbsimTest, ScriptFromStandardInput) {
     const std::string script = "level 1\nkey right\nwait 1000\nstate\n";
     const std::string arguments = "--media '" + media.string() + "'";
     const SimRun fromFile = RunGrbsim(arguments, script);
-    const SimRun fromStdin = RunGrbsim(arguments, script, true);
+    const SimRun fromStdin = RunGrbsim(arguments, script, "-");
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
     EXPECT_NE(fromFile.out, "");
     EXPECT_EQ(fromStdin.out, fromFile.out);
 }
+
+// The about text crosses the JSON line with its line breaks escaped; before any level it
+// starts nothing.
+TEST_F(GrbsimTest, AboutBeforeAnyLevel) {
+    const SimRun run = RunGrbsim("--media '" + media.string() + "'", "about\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).size(), 2u) << "one message line, one state line";
+    const std::vector<Json> lines = ParseJsonLines(run.out);
+    EXPECT_EQ(Messages(lines), std::vector<std::string>{AboutText(kVersion)});
+    const Json& state = lines.back()["state"];
+    EXPECT_FALSE(state["running"].Bool());
+    EXPECT_FALSE(state["menu"]["ReRun"].Bool());
+    EXPECT_FALSE(state["menu"]["Pause"].Bool());
+    EXPECT_EQ(state["level"].Int(), 0);
+}
+
+struct BadCommandLine {
+    const char* name;
+    std::string arguments;
+    std::string scriptArgument;
+};
+
+class BadCommandLineTable : public ::testing::TestWithParam<BadCommandLine> {};
+
+// A command line grbsim cannot follow ends with status 2 and a word on standard error.
+TEST_P(BadCommandLineTable, RefusedWithStatusTwo) {
+    const BadCommandLine& c = GetParam();
+    const SimRun run = RunGrbsim(c.arguments, "run\n", c.scriptArgument);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BadCommandLineTable,
+    ::testing::Values(BadCommandLine{"NoScript", "", ""},
+                      BadCommandLine{"MissingScriptFile", "", "no-such-script.txt"},
+                      BadCommandLine{"UnknownOption", "--speed 2", "script.txt"},
+                      BadCommandLine{"TwoScripts", "script.txt", "script.txt"},
+                      BadCommandLine{"ClockPastMidnight", "--clock 86400", "script.txt"},
+                      BadCommandLine{"NegativeClock", "--clock -1", "script.txt"},
+                      BadCommandLine{"SeedNotANumber", "--seed abc", "script.txt"},
+                      BadCommandLine{"MediaWithoutFolder", "", "--media"}),
+    CaseName());
 
 // Without --media the runner plays the Media folder beside it.
 TEST(GrbsimDefaultMedia, PlaysTheBuiltLevels) {
@@ -205,9 +253,9 @@ TEST(GrbsimDefaultMedia, PlaysTheBuiltLevels) {
 // With the level started at 0 the player ticks at 200, 400, ... and the enemies at 300, 600.
 TEST_F(GrbsimTest, TicksFallAtWholeIntervalsFromTheStart) {
     WriteLevel(1, {"P.........E"});
-    const std::vector<Json> states = States(Play(
-        "level 1\nkey right\nwait 199\nstate\nwait 1\nstate\nkey right\nwait 99\nstate\n"
-        "wait 1\nstate\nwait 99\nstate\nwait 1\nstate\n"));
+    const std::vector<Json> states = States(
+        Play("level 1\nkey right\nwait 199\nstate\nwait 1\nstate\nkey right\nwait 99\nstate\n"
+             "wait 1\nstate\nwait 99\nstate\nwait 1\nstate\n"));
     struct Expected {
         int t;
         int playerX;
@@ -215,7 +263,7 @@ TEST_F(GrbsimTest, TicksFallAtWholeIntervalsFromTheStart) {
         int enemyX;
     };
     const Expected expected[] = {
-        {199, 0, "", 200}, {200, 0, "right", 200}, {299, 0, "right", 200},
+        {199, 0, "", 200},      {200, 0, "right", 200}, {299, 0, "right", 200},
         {300, 0, "right", 180}, {399, 0, "right", 180}, {400, 20, "right", 180},
     };
     ASSERT_EQ(states.size(), std::size(expected) + 1);
@@ -229,25 +277,50 @@ TEST_F(GrbsimTest, TicksFallAtWholeIntervalsFromTheStart) {
     }
 }
 
+// At 600 the player and the enemy tick together, the player first: he steps away from the
+// cell the enemy drops into in the same instant, and is caught only on the next enemy tick.
+TEST_F(GrbsimTest, PlayerTicksBeforeEnemyAtTheSameTime) {
+    WriteLevel(1, {"............", "E...........", "............", "P..........."});
+    const std::vector<Json> lines =
+        Play("level 1\nkey right\nwait 400\nkey right\nwait 200\nstate\nwait 300\n");
+    const std::vector<Json> states = States(lines);
+    ASSERT_EQ(states.size(), 2u);
+    const Json& at600 = states[0]["state"];
+    EXPECT_EQ(states[0]["t"].Int(), 600);
+    EXPECT_EQ(at600["player"]["x"].Int(), 20);
+    EXPECT_EQ(at600["enemies"][0]["x"].Int(), 0);
+    EXPECT_EQ(at600["enemies"][0]["y"].Int(), 60);
+    EXPECT_TRUE(at600["running"].Bool());
+    const std::vector<std::string> texts = Messages(lines);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], messages::kLevelLost);
+    EXPECT_EQ(lines[lines.size() - 2]["t"].Int(), 900) << "caught on the enemy tick at 900";
+}
+
 // A hole lives five seconds of running time: a minute of pause right after the dig does not
-// count, and it refills soon after five seconds of play.
+// count, and it refills soon after five seconds of play, also when midnight falls between.
 TEST_F(GrbsimTest, PauseDoesNotAgeHoles) {
     WriteLevel(1, {"P..........."});
     struct Case {
         const char* name;
+        std::string clock;
         std::string pause;
         int openAt;
         int closedAt;
     };
     const Case cases[] = {
-        {"no pause", "", 400 + 4900, 400 + 5100},
-        {"a minute of pause", "pause 60000\n", 60400 + 4900, 60400 + 5100},
+        {"no pause", "36000", "", 400 + 4900, 400 + 5100},
+        {"a minute of pause", "36000", "pause 60000\n", 60400 + 4900, 60400 + 5100},
+        {"midnight while the hole is open", "86398", "", 400 + 4900, 400 + 5100},
+        {"midnight during the pause", "86390", "pause 60000\n", 60400 + 4900, 60400 + 5100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Json> lines = Play("level 1\nkey right\nwait 200\nkey space\nwait 200\n" +
-                                             c.pause + "wait 4900\nstate\nwait 200\nstate\n");
-        const std::vector<Json> states = States(lines);
+        const SimRun run = RunGrbsim("--clock " + c.clock + " --media '" + media.string() + "'",
+                                     "level 1\nkey right\nwait 200\nkey space\nwait 200\n" +
+                                         c.pause + "wait 4900\nstate\nwait 200\nstate\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<Json> states = States(ParseJsonLines(run.out));
         ASSERT_EQ(states.size(), 3u);
         EXPECT_EQ(states[0]["t"].Int(), c.openAt);
         EXPECT_EQ(states[0]["state"]["holes"].Array().size(), 1u) << "refilled too early";
@@ -294,10 +367,9 @@ TEST_P(SolutionTest, EndsWithTheVictory) {
     const Json& state = lines.back()["state"];
     const int levelCount = state["levelCount"].Int();
     EXPECT_EQ(state["level"].Int(), level) << "the script starts with `level " << level << "`";
-    const std::string victory = level < levelCount
-                                    ? std::string(messages::kNextLevelAllowed) +
-                                          std::to_string(level + 1) + "."
-                                    : std::string(messages::kAllLevelsWon);
+    const std::string victory = level < levelCount ? std::string(messages::kNextLevelAllowed) +
+                                                         std::to_string(level + 1) + "."
+                                                   : std::string(messages::kAllLevelsWon);
     const std::vector<std::string> texts = Messages(lines);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), victory);

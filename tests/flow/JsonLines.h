@@ -183,7 +183,8 @@ private:
                     out += '\t';
                     break;
                 case 'u': {
-                    const unsigned code = std::stoul(std::string(text_.substr(pos_, 4)), nullptr, 16);
+                    const unsigned code =
+                        std::stoul(std::string(text_.substr(pos_, 4)), nullptr, 16);
                     pos_ += 4;
                     if (code >= 0x80) {
                         Fail("only ASCII \\u escapes are read here");

@@ -83,8 +83,8 @@ TEST_P(LevelCommandTable, FreezesLoadsAsksAndResumes) {
 INSTANTIATE_TEST_SUITE_P(Commands, LevelCommandTable,
                          ::testing::Values(LevelCommandCase{"Run", Run, 1, true},
                                            LevelCommandCase{"ReRun", ReRun, 2, true},
-                                           LevelCommandCase{"JumpToNextLevel", JumpToNextLevel,
-                                                            3, false}),
+                                           LevelCommandCase{"JumpToNextLevel", JumpToNextLevel, 3,
+                                                            false}),
                          CaseName());
 
 struct PauseCase {
@@ -129,12 +129,11 @@ TEST_P(PauseTable, HolesKeepTheirAge) {
     EXPECT_EQ(game.state().intHoleCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pauses, PauseTable,
-                         ::testing::Values(PauseCase{"Daytime", 36000.0f, 36002.0f, 36102.0f,
-                                                     36100.0f},
-                                           PauseCase{"OverMidnight", 86390.0f, 86395.0f, 15.0f,
-                                                     10.0f}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, PauseTable,
+    ::testing::Values(PauseCase{"Daytime", 36000.0f, 36002.0f, 36102.0f, 36100.0f},
+                      PauseCase{"OverMidnight", 86390.0f, 86395.0f, 15.0f, 10.0f}),
+    CaseName());
 
 enum class AboutSituation { NotStarted, InPlay, AfterLoss };
 

@@ -164,8 +164,7 @@ TEST_F(MenuFlowTest, FailedLoadStillStartsPlay) {
     };
     const Case cases[] = {
         {"missing file", [] {}, std::string(messages::kLevelDamaged)},
-        {"not a level",
-         [this] { WriteFile(game.LevelPath(1), PackText("nothing,here\r\n")); },
+        {"not a level", [this] { WriteFile(game.LevelPath(1), PackText("nothing,here\r\n")); },
          std::string(messages::kLevelUnreadable)},
     };
     for (const Case& c : cases) {

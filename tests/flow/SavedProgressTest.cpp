@@ -279,17 +279,17 @@ TEST_P(LoadFaultTable, ReportsAndLeavesTheGameAsItWas) {
     EXPECT_TRUE(host.sounds.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, LoadFaultTable,
-    ::testing::Combine(::testing::ValuesIn(kLoadFaults),
-                       ::testing::Values(Situation::NotStarted, Situation::InPlay,
-                                         Situation::AfterLoss)),
-    [](const auto& test) {
-        return std::string(std::get<0>(test.param).name) + Name(std::get<1>(test.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, LoadFaultTable,
+                         ::testing::Combine(::testing::ValuesIn(kLoadFaults),
+                                            ::testing::Values(Situation::NotStarted,
+                                                              Situation::InPlay,
+                                                              Situation::AfterLoss)),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) +
+                                    Name(std::get<1>(test.param));
+                         });
 
-class SaveFaultTable : public SavedProgressTest,
-                       public ::testing::WithParamInterface<Situation> {};
+class SaveFaultTable : public SavedProgressTest, public ::testing::WithParamInterface<Situation> {};
 
 // Saving where no file can be written is reported and changes nothing.
 TEST_P(SaveFaultTable, ReportsAndLeavesTheGameAsItWas) {
