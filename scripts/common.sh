@@ -6,8 +6,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${GRB_BUILD_DIR:-$ROOT/build}"
 
-# Packages every build needs.
-GRB_PACKAGES=(cmake g++ make libgtest-dev pkg-config)
+# Packages every build needs, and those the tests need besides.
+GRB_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev libx11-dev fonts-dejavu-core)
+GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps)
 
 install_packages() {
     local missing=()
@@ -28,7 +29,12 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configures build/ and builds the given targets (everything when none are given).
 configure_and_build() {
-    cmake -S "$ROOT" -B "$BUILD" -DGRB_WERROR=ON "$@"
-    cmake --build "$BUILD" -j"$(nproc)"
+    cmake -S "$ROOT" -B "$BUILD" -DGRB_WERROR=ON
+    local targets=()
+    for target in "$@"; do
+        targets+=(--target "$target")
+    done
+    cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"
 }

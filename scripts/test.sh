@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages "${GRB_PACKAGES[@]}"
-configure_and_build -DGRB_BUILD_TESTS=ON
+install_packages "${GRB_PACKAGES[@]}" "${GRB_TEST_PACKAGES[@]}"
+configure_and_build
 cd "$BUILD"
 ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,349 @@
+// frmMain: the game's main window with its board, menu, timers and key capture.
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QThread>
+#include <cmath>
+#include <fstream>
+
+#include "BoardView.h"
+#include "Conversions.h"
+#include "Files.h"
+#include "KeyCapture.h"
+#include "KeyCodes.h"
+#include "LevelCommands.h"
+#include "MenuCommands.h"
+#include "Settings.h"
+
+namespace grb {
+
+namespace {
+
+constexpr int kClientWidth = 638;
+constexpr int kClientHeight = 486;
+constexpr QPoint kBoardPosition(36, 28);
+
+struct MenuEntry {
+    MenuItem item;
+    const char* caption;
+    QKeySequence shortcut;
+    bool enabled;
+};
+
+// A start-up problem in the words of the intro's error message: a code and a description.
+std::string LoadProblem(int code, const std::string& description) {
+    return "Возникла ошибка №" + std::to_string(code) + " при загрузке игры. :-(\r\n" +
+           description + ".";
+}
+
+// Why a one-line settings file gave no item: missing (53), unreadable (75) or empty (62).
+std::string SettingsProblem(const std::filesystem::path& path) {
+    const std::string name = "Media/" + path.filename().string();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return LoadProblem(53, "Файл не найден: " + name);
+    }
+    if (!ReadFileBytes(path)) {
+        return LoadProblem(75, "Нет доступа к файлу " + name);
+    }
+    return LoadProblem(62, "Файл " + name + " пуст");
+}
+
+}  // namespace
+
+frmMain::frmMain(MainServices& services, std::filesystem::path mediaFolder, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint),
+      services_(services),
+      game_(*this, std::move(mediaFolder)) {
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    SetBackground(0);
+    picture1_ = new BoardView(game_.Picture1(), client);
+    picture1_->move(kBoardPosition);
+    picture1_->hide();
+    BuildMenus();
+
+    for (QTimer* timer : {&timer1_, &timer2_, &timer3_}) {
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    timer2_.setSingleShot(true);
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        game_.PlayerTick();
+        AfterEvent();
+    });
+    connect(&timer2_, &QTimer::timeout, this, [this] {
+        game_.HoleTick();
+        AfterEvent();
+    });
+    connect(&timer3_, &QTimer::timeout, this, [this] {
+        game_.EnemyTick();
+        AfterEvent();
+    });
+    timer4_.setSingleShot(true);
+    timer4_.setInterval(1);
+    connect(&timer4_, &QTimer::timeout, this, [this] { Timer4_Timer(); });
+
+    qApp->installEventFilter(this);
+    Form_Load();
+}
+
+frmMain::~frmMain() {
+    qApp->removeEventFilter(this);
+}
+
+void frmMain::BuildMenus() {
+    const std::vector<std::pair<const char*, std::vector<MenuEntry>>> tree = {
+        {"Игра",
+         {{MenuItem::Run, "Начать игру &сначала", QKeySequence(Qt::CTRL | Qt::Key_F9), true},
+          {MenuItem::Run, nullptr, {}, false},
+          {MenuItem::mnuJumpToNextLevel, "&Следующий уровень", QKeySequence(Qt::CTRL | Qt::Key_N),
+           false},
+          {MenuItem::Run, nullptr, {}, false},
+          {MenuItem::mnuLoadSavedLevel, "&Загрузить сохранённый уровень", QKeySequence(Qt::Key_F3),
+           true},
+          {MenuItem::mnuSaveLoadedLevel, "&Сохранить текущий уровень", QKeySequence(Qt::Key_F2),
+           false},
+          {MenuItem::ReRun, "&Переиграть текущий уровень", QKeySequence(Qt::Key_F9), false},
+          {MenuItem::Run, nullptr, {}, false},
+          {MenuItem::Pause, "&Пауза", QKeySequence(Qt::Key_F5), false},
+          {MenuItem::Run, nullptr, {}, false},
+          {MenuItem::Exit, "&Выйти из игры", QKeySequence(Qt::CTRL | Qt::Key_Q), true}}},
+        {"Параметры", {{MenuItem::mnuFullScreen, "Полноэкранный режим (Win 9x)", {}, true}}},
+        {"Справка", {{MenuItem::mnuAbout, "&О программе...", {}, true}}},
+    };
+    for (const auto& [title, entries] : tree) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
+        topMenus_.push_back(menu);
+        for (const MenuEntry& entry : entries) {
+            if (entry.caption == nullptr) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(entry.caption));
+            action->setShortcut(entry.shortcut);
+            action->setEnabled(entry.enabled);
+            const MenuItem item = entry.item;
+            connect(action, &QAction::triggered, this, [this, item] { Choose(item); });
+            actions_[static_cast<int>(item)] = action;
+        }
+        // The top menus stay hidden until the start-up fade-in has ended; so do their
+        // shortcuts, as no input is taken before then.
+        menu->menuAction()->setVisible(false);
+    }
+    Action(MenuItem::mnuFullScreen)->setCheckable(true);
+    menuBar()->setNativeMenuBar(false);
+    menuBar()->hide();
+}
+
+void frmMain::Form_Load() {
+    move(0, 0);
+    game_.state().bolCheatGravitate = true;
+    QDir::setCurrent(QString::fromStdString(game_.module().mediaFolder.parent_path().string()));
+
+    const std::filesystem::path config = game_.MediaPath("Config.ini");
+    const std::optional<std::string> fullScreen = ReadFirstItem(config);
+    if (!fullScreen) {
+        loadProblems_.push_back(SettingsProblem(config));
+    }
+    if (!fullScreen || TrimBlanks(*fullScreen) == "0") {
+        setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
+    } else {
+        Action(MenuItem::mnuFullScreen)->setChecked(true);
+    }
+
+    const std::filesystem::path levels = game_.MediaPath("Levels.ini");
+    if (const std::optional<std::string> item = ReadFirstItem(levels)) {
+        if (const std::optional<std::int16_t> count = ToInt16(TextToNumber(*item))) {
+            game_.module().intLevelCount = *count;
+        } else {
+            loadProblems_.push_back(
+                LoadProblem(6, "Переполнение: число уровней в Media/Levels.ini слишком велико"));
+        }
+    } else {
+        loadProblems_.push_back(SettingsProblem(levels));
+    }
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!started_ && !fading_ && !timer4_.isActive()) {
+        timer4_.start();
+    }
+}
+
+void frmMain::SetBackground(int grey) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(grey, grey, grey));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    centralWidget()->setPalette(colours);
+}
+
+void frmMain::Timer4_Timer() {
+    if (started_ || fading_) {
+        return;
+    }
+    if (Action(MenuItem::mnuFullScreen)->isChecked()) {
+        services_.PlaceOnTop(this, true);
+    }
+    // Fade from black to white, one grey level after another, painted at once; no input is
+    // taken until it has ended.
+    fading_ = true;
+    const int pause = std::max(0, fadeMilliseconds_ / 255);
+    for (int grey = 1; grey <= 255; ++grey) {
+        SetBackground(grey);
+        repaint();
+        if (pause > 0) {
+            QThread::msleep(static_cast<unsigned long>(pause));
+        }
+    }
+    QCoreApplication::processEvents();  // input that arrived meanwhile is dropped
+    fading_ = false;
+    for (QMenu* menu : topMenus_) {
+        menu->menuAction()->setVisible(true);
+    }
+    menuBar()->show();
+    picture1_->show();
+    picture1_->setFocus();
+    started_ = true;
+    emit Started();
+    const std::vector<std::string> problems = std::move(loadProblems_);
+    for (const std::string& problem : problems) {
+        ShowMessage(problem);
+    }
+}
+
+void frmMain::Choose(MenuItem item) {
+    if (!Action(item)->isEnabled()) {
+        return;
+    }
+    switch (item) {
+        case MenuItem::Exit:
+            game_.FreezeGame();
+            close();
+            return;
+        case MenuItem::mnuFullScreen:
+            ToggleFullScreen();
+            return;
+        default:
+            ChooseMenuItem(game_, item);
+            AfterEvent();
+            return;
+    }
+}
+
+void frmMain::ToggleFullScreen() {
+    QAction* action = Action(MenuItem::mnuFullScreen);
+    const bool on = action->isChecked();
+    std::ofstream config(game_.MediaPath("Config.ini"), std::ios::binary | std::ios::trunc);
+    config << (on ? "1" : "0") << "\r\n";
+    services_.PlaceOnTop(this, on);
+    setWindowTitle(on ? QString() : QString::fromUtf8(kProductName.data(), kProductName.size()));
+}
+
+void frmMain::FlushBoard() {
+    picture1_->Refresh(game_.Picture1().TakeDirtyRects());
+}
+
+void frmMain::AfterEvent() {
+    FlushBoard();
+    ScheduleHoleTick();
+}
+
+void frmMain::ScheduleHoleTick() {
+    // The hole tick matters only when the oldest hole comes of age: sleep until then.
+    const std::optional<float> due = game_.SecondsUntilNextRefill();
+    if (!due) {
+        timer2_.stop();
+        return;
+    }
+    timer2_.start(static_cast<int>(std::ceil(*due * 1000.0f)) + 1);
+}
+
+void frmMain::ShowMessage(const std::string& text) {
+    FlushBoard();
+    services_.ShowMessage(text);
+}
+
+std::string frmMain::InputText(const std::string& prompt) {
+    FlushBoard();
+    return services_.InputText(prompt);
+}
+
+bool frmMain::IsMenuEnabled(MenuItem item) const {
+    const QAction* action = Action(item);
+    return action != nullptr && action->isEnabled();
+}
+
+void frmMain::SetMenuEnabled(MenuItem item, bool enabled) {
+    if (QAction* action = Action(item)) {
+        action->setEnabled(enabled);
+    }
+}
+
+void frmMain::TimersChanged() {
+    const TimerIntervals& t = game_.timers();
+    const std::array<std::pair<QTimer*, int>, 2> periodic{
+        {{&timer1_, t.Timer1}, {&timer3_, t.Timer3}}};
+    for (const auto& [timer, interval] : periodic) {
+        if (interval == 0) {
+            timer->stop();
+        } else {
+            timer->start(interval);
+        }
+    }
+    ScheduleHoleTick();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool input = type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+                       type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!input || widget == nullptr || widget->window() != this) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (fading_ || !started_) {
+        return true;  // no input until the window has faded in
+    }
+    // Key preview: the window sees every key before the control that has the focus. A key
+    // that the control ignores travels on to its parents; it is taken once, at the first.
+    QWidget* first = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+    if (type != QEvent::KeyPress || widget != first) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const int code = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+    if (code == 0) {
+        return false;
+    }
+    KeyDown(game_, code);
+    AfterEvent();
+    // Tab belongs to the console, not to moving the focus.
+    return code == kKeyTab;
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (!unloaded_) {
+        unloaded_ = true;
+        // Unloading ignores every failure and goes on with its next step.
+        timer1_.stop();
+        timer2_.stop();
+        timer3_.stop();
+        try {
+            services_.Shutdown();
+        } catch (...) {
+        }
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace grb

@@ -1,0 +1,33 @@
+// WaitSeconds: lets the program's events run until a time has passed on the clock.
+#include "WaitSeconds.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <cmath>
+
+#include "Game.h"
+#include "SystemClock.h"
+
+namespace grb {
+
+void WaitSeconds(float seconds, const std::function<float()>& clock) {
+    const float start = clock();
+    for (;;) {
+        const float left = seconds - SecondsBetween(start, clock());
+        if (left <= 0.0f) {
+            return;
+        }
+        // Sleep in the event loop until the end is due instead of spinning: events of every
+        // window are handled meanwhile, as in a busy wait, without its cost.
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(std::ceil(left * 1000.0f)), Qt::PreciseTimer, &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void WaitSeconds(float seconds) {
+    WaitSeconds(seconds, &SecondsSinceMidnight);
+}
+
+}  // namespace grb

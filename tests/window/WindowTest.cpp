@@ -1,0 +1,398 @@
+// The main window and the modal windows, driven as a user would, on Qt's offscreen platform.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "BoardView.h"
+#include "LevelPacker.h"
+#include "LevelSource.h"
+#include "MainServices.h"
+#include "Messages.h"
+#include "ModalWindows.h"
+#include "Random.h"
+#include "ShellValues.h"
+#include "SystemClock.h"
+#include "Version.h"
+#include "frmMain.h"
+
+namespace grb::test {
+namespace {
+
+// Services that confirm every modal window at once and remember what it showed.
+class FakeServices : public MainServices {
+public:
+    float Clock() override { return SecondsSinceMidnight(); }
+    float Random() override { return random.Next(); }
+    void Randomize(float seed) override { random.Seed(seed); }
+    void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
+    void ShowMessage(const std::string& text) override {
+        messages.push_back(text);
+        if (onModal) {
+            onModal();
+        }
+    }
+    std::string InputText(const std::string& prompt) override {
+        prompts.push_back(prompt);
+        if (onModal) {
+            onModal();
+        }
+        std::string text = inputs.empty() ? std::string() : inputs.front();
+        if (!inputs.empty()) {
+            inputs.pop_front();
+        }
+        return text;
+    }
+    void PlaceOnTop(QWidget*, bool topmost) override { placements.push_back(topmost); }
+    void Shutdown() override { ++shutdowns; }
+
+    RandomGenerator random;
+    std::vector<std::string> messages, prompts, sounds;
+    std::deque<std::string> inputs;
+    std::vector<bool> placements;
+    std::function<void()> onModal;
+    int shutdowns = 0;
+};
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Joins rows into a grid source, empty rows written as dots and the rest filled with brick.
+std::string Grid(std::vector<std::string> rows) {
+    std::string text;
+    for (std::size_t i = 0; i < 20; ++i) {
+        text += (i < rows.size() ? (rows[i].empty() ? "." : rows[i]) : std::string(28, '#')) + "\n";
+    }
+    return text;
+}
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::filesystem::path media_;
+    std::unique_ptr<FakeServices> services_;
+    std::unique_ptr<frmMain> window_;
+
+    void WriteLevel(int number, const std::vector<std::string>& rows) {
+        WriteText(media_ / (std::to_string(number) + ".grb"),
+                  PackText(ToPlainText(ParseLevelSource(Grid(rows)))));
+    }
+    // Opens the window over a Media folder holding the given levels and waits for its fade-in.
+    void Open(const std::vector<std::vector<std::string>>& levels, const char* levelCount = "2",
+              const char* config = "0") {
+        window_.reset();
+        media_ = std::filesystem::temp_directory_path() /
+                 ("grb-window-" + std::to_string(QCoreApplication::applicationPid()));
+        std::filesystem::remove_all(media_);
+        std::filesystem::create_directories(media_);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            WriteLevel(static_cast<int>(i) + 1, levels[i]);
+        }
+        if (levelCount != nullptr) {
+            WriteText(media_ / "Levels.ini", std::string(levelCount) + "\r\n");
+        }
+        if (config != nullptr) {
+            WriteText(media_ / "Config.ini", std::string(config) + "\r\n");
+        }
+        services_ = std::make_unique<FakeServices>();
+        window_ = std::make_unique<frmMain>(*services_, media_);
+        window_->SetFadeMilliseconds(0);
+        QSignalSpy started(window_.get(), &frmMain::Started);
+        window_->show();
+        QVERIFY(started.wait(5000));
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    bool Enabled(MenuItem item) const { return window_->Action(item)->isEnabled(); }
+    // The enabled state of the items that change during a game, in a fixed order.
+    QString MenuState() const {
+        QString state;
+        for (MenuItem item :
+             {MenuItem::Run, MenuItem::mnuJumpToNextLevel, MenuItem::mnuLoadSavedLevel,
+              MenuItem::mnuSaveLoadedLevel, MenuItem::ReRun, MenuItem::Pause, MenuItem::Exit,
+              MenuItem::mnuFullScreen, MenuItem::mnuAbout}) {
+            state += Enabled(item) ? '1' : '0';
+        }
+        return state;
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window_->Picture1(), key, modifiers);
+    }
+    // Presses a key and waits for the player tick that acts on it.
+    void Play(Qt::Key key) {
+        Key(key);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->game().state().intKeyCode, std::int16_t{0}, 2000);
+    }
+    std::string LastMessage() const {
+        return services_->messages.empty() ? std::string() : services_->messages.back();
+    }
+
+private slots:
+    void cleanup() {
+        window_.reset();
+        std::filesystem::remove_all(media_);
+    }
+
+    void layoutAndStartUp() {
+        Open({{"P"}});
+        QCOMPARE(window_->ClientArea()->size(), QSize(638, 486));
+        QCOMPARE(window_->Picture1()->geometry(), QRect(36, 28, 560, 400));
+        QVERIFY(window_->Picture1()->isVisible());
+        QVERIFY(window_->menuBar()->isVisible());
+        QCOMPARE(window_->pos(), QPoint(0, 0));
+        QVERIFY(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(window_->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("VelgaNorK Grubbleton"));
+        QCOMPARE(window_->game().module().intLevelCount, std::int16_t{2});
+        const QStringList captions = {"Начать игру &сначала",
+                                      "&Следующий уровень",
+                                      "&Загрузить сохранённый уровень",
+                                      "&Сохранить текущий уровень",
+                                      "&Переиграть текущий уровень",
+                                      "&Пауза",
+                                      "&Выйти из игры",
+                                      "Полноэкранный режим (Win 9x)",
+                                      "&О программе..."};
+        const QStringList shortcuts = {"Ctrl+F9", "Ctrl+N", "F3", "F2", "F9",
+                                       "F5",      "Ctrl+Q", "",   ""};
+        const MenuItem items[] = {MenuItem::Run,
+                                  MenuItem::mnuJumpToNextLevel,
+                                  MenuItem::mnuLoadSavedLevel,
+                                  MenuItem::mnuSaveLoadedLevel,
+                                  MenuItem::ReRun,
+                                  MenuItem::Pause,
+                                  MenuItem::Exit,
+                                  MenuItem::mnuFullScreen,
+                                  MenuItem::mnuAbout};
+        for (int i = 0; i < 9; ++i) {
+            QCOMPARE(window_->Action(items[i])->text(), captions[i]);
+            QCOMPARE(window_->Action(items[i])->shortcut().toString(), shortcuts[i]);
+        }
+        QStringList tops;
+        for (QAction* action : window_->menuBar()->actions()) {
+            tops << action->text();
+        }
+        QCOMPARE(tops, (QStringList{"Игра", "Параметры", "Справка"}));
+        QVERIFY(window_->Action(MenuItem::mnuFullScreen)->isCheckable());
+        QVERIFY(!window_->Action(MenuItem::mnuFullScreen)->isChecked());
+        QVERIFY(services_->messages.empty());
+    }
+
+    void levelsIniRoundsAndMissingFilesAreReported() {
+        Open({{"P"}}, "3.5", "1");
+        QCOMPARE(window_->game().module().intLevelCount, std::int16_t{4});
+        QVERIFY(window_->Action(MenuItem::mnuFullScreen)->isChecked());
+        QVERIFY(window_->windowTitle().isEmpty());
+        QCOMPARE(services_->placements, std::vector<bool>{true});
+
+        Open({{"P"}}, nullptr, nullptr);
+        QCOMPARE(services_->messages.size(), std::size_t{2});
+        QVERIFY(services_->messages[0].find("Возникла ошибка №53") == 0);
+        QVERIFY(services_->messages[0].find("Config.ini") != std::string::npos);
+        QVERIFY(services_->messages[1].find("Levels.ini") != std::string::npos);
+        QCOMPARE(window_->game().module().intLevelCount, std::int16_t{0});
+        // Still usable: a game can be started.
+        Key(Qt::Key_F9, Qt::ControlModifier);
+        QCOMPARE(LastMessage(), std::string(messages::kReady));
+    }
+
+    void menuItemsThroughAGame() {
+        // Level 1 is won by pressing up; level 2 is lost by walking into the enemy.
+        Open({{"pH"}, {"PE"}, {"pH"}}, "2");
+        QCOMPARE(MenuState(), QStringLiteral("101000111"));  // not started
+
+        Key(Qt::Key_F9, Qt::ControlModifier);  // Run
+        QCOMPARE(LastMessage(), std::string(messages::kReady));
+        QCOMPARE(MenuState(), QStringLiteral("101111111"));  // in play
+        QVERIFY(window_->Timer1().isActive() && window_->Timer3().isActive());
+
+        Play(Qt::Key_Up);
+        QCOMPARE(LastMessage(), std::string(messages::kNextLevelAllowed) + "2.");
+        QCOMPARE(MenuState(), QStringLiteral("111110111"));  // won, more levels
+        QVERIFY(!window_->Timer1().isActive());
+
+        Key(Qt::Key_N, Qt::ControlModifier);  // next level
+        QCOMPARE(window_->game().module().intLevel, std::int16_t{2});
+        QCOMPARE(MenuState(), QStringLiteral("101111111"));
+        QTRY_COMPARE_WITH_TIMEOUT(LastMessage(), std::string(messages::kLevelLost), 3000);
+        QCOMPARE(MenuState(), QStringLiteral("101110111"));  // lost
+
+        window_->game().module().intLevel = 1;
+        window_->game().module().intLevelCount = 1;
+        Key(Qt::Key_F9);  // replay level 1, now the last one
+        Play(Qt::Key_Up);
+        QCOMPARE(LastMessage(), std::string(messages::kAllLevelsWon));
+        QCOMPARE(MenuState(), QStringLiteral("101110111"));  // all won
+    }
+
+    void disabledItemsRefuseTheirShortcuts() {
+        Open({{"P"}});
+        for (auto [key, modifiers] :
+             {std::pair{Qt::Key_F9, Qt::NoModifier}, std::pair{Qt::Key_F2, Qt::NoModifier},
+              std::pair{Qt::Key_F5, Qt::NoModifier}, std::pair{Qt::Key_N, Qt::ControlModifier}}) {
+            Key(key, modifiers);
+        }
+        QVERIFY(services_->messages.empty());
+        QCOMPARE(window_->game().module().intLevel, std::int16_t{0});
+        QVERIFY(!std::filesystem::exists(media_ / "Saved.cfg"));
+        window_->Action(MenuItem::mnuJumpToNextLevel)->trigger();  // a click on a disabled item
+        QVERIFY(services_->messages.empty());
+    }
+
+    void everyModalWindowFreezesTheGame() {
+        Open({{"P.E"}});
+        std::vector<bool> running;
+        services_->onModal = [&] {
+            running.push_back(window_->game().IsRunning() || window_->Timer1().isActive() ||
+                              window_->Timer3().isActive());
+        };
+        Key(Qt::Key_F9, Qt::ControlModifier);  // ready message
+        Key(Qt::Key_F5);                       // pause
+        window_->Action(MenuItem::mnuAbout)->trigger();
+        Key(Qt::Key_Tab);  // console
+        Play(Qt::Key_Right);
+        Play(Qt::Key_Right);  // caught: the defeat message
+        QCOMPARE(running, (std::vector<bool>{false, false, false, false, false}));
+        QCOMPARE(services_->messages.back(), std::string(messages::kLevelLost));
+    }
+
+    void aboutShowsTheVersionAndResumesOnlyInPlay() {
+        Open({{"P"}});
+        window_->Action(MenuItem::mnuAbout)->trigger();
+        const std::string firstLine = "VelgaNorK Grubbleton " + std::to_string(kVersion.major) +
+                                      ".0" + std::to_string(kVersion.minor) + ".00" +
+                                      std::to_string(kVersion.revision) + "\r\n";
+        QVERIFY(LastMessage().rfind(firstLine, 0) == 0);
+        QVERIFY(!window_->Timer1().isActive());
+        Key(Qt::Key_F9, Qt::ControlModifier);
+        window_->Action(MenuItem::mnuAbout)->trigger();
+        QVERIFY(window_->Timer1().isActive());
+    }
+
+    void tabOpensTheConsoleAndKeepsTheFocus() {
+        Open({{"P.E"}});
+        Key(Qt::Key_F9, Qt::ControlModifier);
+        services_->inputs = {"GrbHaltAllFoesNow"};
+        QWidget* focused = QApplication::focusWidget();
+        Key(Qt::Key_Tab);
+        QCOMPARE(services_->prompts, std::vector<std::string>{messages::kConsolePrompt.data()});
+        QCOMPARE(window_->game().state().intEnemyCount, std::int16_t{0});
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QVERIFY(window_->Timer1().isActive());
+    }
+
+    void everyKeyIsStoredForThePlayerTick() {
+        Open({{"P"}});
+        for (auto [key, code] : {std::pair{Qt::Key_Left, 37}, std::pair{Qt::Key_Space, 32},
+                                 std::pair{Qt::Key_A, 65}, std::pair{Qt::Key_Escape, 27}}) {
+            Key(key);
+            QCOMPARE(window_->game().state().intKeyCode, std::int16_t(code));
+        }
+    }
+
+    void theBoardShowsTheSurface() {
+        Open({{"P*"}});
+        Key(Qt::Key_F9, Qt::ControlModifier);
+        const QImage& shown = window_->Picture1()->image();
+        const Surface& surface = window_->game().Picture1();
+        for (int y = 0; y < kBoardHeight; y += 7) {
+            for (int x = 0; x < kBoardWidth; x += 7) {
+                QCOMPARE(shown.pixel(x, y) & 0xFFFFFFu, surface.At(x, y));
+            }
+        }
+    }
+
+    void holeTickIsScheduledForTheRefill() {
+        Open({{".P."}});
+        Key(Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(!window_->Timer2().isActive());  // no hole, no hole tick
+        Play(Qt::Key_Right);
+        Play(Qt::Key_Space);
+        QCOMPARE(window_->game().state().intHoleCount, std::int16_t{1});
+        QVERIFY(window_->Timer2().isActive());
+        QVERIFY(window_->Timer2().remainingTime() > 4500);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->game().state().intHoleCount, std::int16_t{0}, 7000);
+        QVERIFY(!window_->Timer2().isActive());
+    }
+
+    void messageWindowLayoutAndKeys() {
+        Shell().strOutputText = std::string(400, 'x') + " " + std::string(20, 'y');
+        frmFormDialog dialog;
+        QCOMPARE(dialog.size(), QSize(289, 159));
+        const auto inWindow = [&](QWidget* w) {
+            return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        };
+        QCOMPARE(inWindow(dialog.LabelOutput), QRect(12, 10, 265, 109));
+        QCOMPARE(inWindow(dialog.Label3), QRect(228, 130, 49, 21));
+        QVERIFY(dialog.LabelOutput->wordWrap());
+
+        std::string shownText;
+        bool stayedOpenOnEscape = false;
+        QTimer::singleShot(50, [&] {
+            auto* modal = qobject_cast<frmFormDialog*>(QApplication::activeModalWidget());
+            QVERIFY(modal != nullptr);
+            shownText = modal->LabelOutput->text().toStdString();
+            QTest::keyClick(modal, Qt::Key_Escape);
+            QTest::keyClick(modal, Qt::Key_Space);
+            stayedOpenOnEscape = modal->isVisible();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        ShowMessage("Первая строка\r\nВторая строка");
+        QCOMPARE(shownText, std::string("Первая строка\nВторая строка"));
+        QVERIFY(stayedOpenOnEscape);
+    }
+
+    void inputWindowLayoutAndConfirmation() {
+        Shell().strInputPrompt = "prompt";
+        frmFormInput layout;
+        QCOMPARE(layout.size(), QSize(413, 67));
+        const auto inWindow = [&](QWidget* w) {
+            return QRect(w->mapTo(&layout, QPoint(0, 0)), w->size());
+        };
+        QCOMPARE(inWindow(layout.LabelInput), QRect(16, 14, 381, 21));
+        QCOMPARE(inWindow(layout.TextInput), QRect(16, 34, 353, 21));
+        QCOMPARE(inWindow(layout.Label3), QRect(376, 34, 21, 21));
+
+        QTimer::singleShot(50, [] {
+            auto* modal = qobject_cast<frmFormInput*>(QApplication::activeModalWidget());
+            QVERIFY(modal != nullptr);
+            QTest::keyClicks(modal->TextInput, "grbfloatingenabled");
+            QTest::keyClick(modal->TextInput, Qt::Key_Return);
+        });
+        QCOMPARE(InputText("Введите код (команду):"), std::string("grbfloatingenabled"));
+
+        QTimer::singleShot(50, [] {
+            auto* modal = qobject_cast<frmFormInput*>(QApplication::activeModalWidget());
+            QVERIFY(modal != nullptr && modal->TextInput->text().isEmpty());
+            QTest::mouseClick(modal->Label3, Qt::LeftButton);
+        });
+        QCOMPARE(InputText("?"), std::string());
+
+        QTimer::singleShot(50, [] {
+            auto* modal = qobject_cast<frmFormInput*>(QApplication::activeModalWidget());
+            QTest::keyClicks(modal->TextInput, "not confirmed");
+            modal->close();
+        });
+        Shell().strInputText = "earlier";
+        QCOMPARE(InputText("?"), std::string("earlier"));
+    }
+
+    void unloadShutsDownOnce() {
+        Open({{"P"}});
+        window_->Action(MenuItem::Exit)->trigger();
+        QCOMPARE(services_->shutdowns, 1);
+    }
+};
+
+}  // namespace
+}  // namespace grb::test
+
+QTEST_MAIN(grb::test::WindowTest)
+#include "WindowTest.moc"
