@@ -77,14 +77,17 @@ frmMain::frmMain(MainServices& services, std::filesystem::path mediaFolder, QWid
     connect(&timer1_, &QTimer::timeout, this, [this] {
         game_.PlayerTick();
         AfterEvent();
+        emit Ticked(1);
     });
     connect(&timer2_, &QTimer::timeout, this, [this] {
         game_.HoleTick();
         AfterEvent();
+        emit Ticked(2);
     });
     connect(&timer3_, &QTimer::timeout, this, [this] {
         game_.EnemyTick();
         AfterEvent();
+        emit Ticked(3);
     });
     timer4_.setSingleShot(true);
     timer4_.setInterval(1);

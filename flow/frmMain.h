@@ -53,6 +53,8 @@ public:
 signals:
     // The start-up fade-in has ended and the menus and the board are shown.
     void Started();
+    // A game timer's tick has run: 1 player, 2 hole, 3 enemy. For probes and tests.
+    void Ticked(int timer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
