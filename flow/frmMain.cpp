@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QThread>
+#include <QWindow>
 #include <cmath>
 #include <fstream>
 
@@ -192,6 +193,10 @@ void frmMain::SetBackground(int grey) {
 
 void frmMain::Timer4_Timer() {
     if (started_ || fading_) {
+        return;
+    }
+    if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
+        timer4_.start();  // the fade must be seen: wait until the window is on the screen
         return;
     }
     if (Action(MenuItem::mnuFullScreen)->isChecked()) {

@@ -1,10 +1,12 @@
 // The main window and the modal windows, driven as a user would, on Qt's offscreen platform.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "ShellValues.h"
 #include "SystemClock.h"
 #include "Version.h"
+#include "WaitSeconds.h"
 #include "frmMain.h"
 
 namespace grb::test {
@@ -382,6 +385,24 @@ private slots:
         });
         Shell().strInputText = "earlier";
         QCOMPARE(InputText("?"), std::string("earlier"));
+    }
+
+    void waitsEndOnTimeAcrossMidnight() {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        // A clock that passes midnight 0.3 s into the wait.
+        const auto clock = [&] {
+            return std::fmod(86399.7f + static_cast<float>(elapsed.elapsed()) / 1000.0f, 86400.0f);
+        };
+        int eventsHandled = 0;
+        QTimer::singleShot(0, [&] { ++eventsHandled; });
+        WaitSeconds(0.0f, clock);
+        WaitSeconds(-1.0f, clock);
+        QCOMPARE(eventsHandled, 0);  // returned at once, without handling events
+        WaitSeconds(1.0f, clock);
+        QCOMPARE(eventsHandled, 1);
+        QVERIFY(elapsed.elapsed() >= 950);
+        QVERIFY(elapsed.elapsed() < 5000);
     }
 
     void unloadShutsDownOnce() {
