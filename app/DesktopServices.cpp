@@ -1,22 +1,43 @@
-// The real services behind the main window: system clock, the program's random generator,
-// the game's own modal windows and window placement.
+// The real services behind the two windows: system clock, the program's random generator,
+// sounds, music, the clip, the game's own modal windows, window placement and display mode.
 #include "DesktopServices.h"
 
+#include <QCoreApplication>
+
+#include "ClipPlayer.h"
+#include "DisplayMode.h"
 #include "ModalWindows.h"
+#include "MusicPlayer.h"
+#include "Settings.h"
+#include "SoundPlayer.h"
 #include "SystemClock.h"
+#include "WaitSeconds.h"
 #include "WindowPlacement.h"
+#include "frmMain.h"
 
 namespace grb {
 
-DesktopServices::DesktopServices() {
-    random_.Seed(SecondsSinceMidnight());
+DesktopServices::DesktopServices(std::filesystem::path mediaFolder)
+    : media_(std::move(mediaFolder)), sounds_(MakeSoundPlayer()), music_(MakeMusicPlayer()) {}
+
+DesktopServices::~DesktopServices() = default;
+
+void DesktopServices::Start() {
+    splash_ = std::make_unique<frmSplash>(*this, media_);
+    splash_->show();
 }
 
 float DesktopServices::Clock() {
     return SecondsSinceMidnight();
 }
 
-void DesktopServices::PlaySound(std::string_view) {}
+void DesktopServices::PlaySound(std::string_view fileName) {
+    sounds_->Play(media_ / fileName);
+}
+
+void DesktopServices::PlaySound(const std::string& fileName) {
+    PlaySound(std::string_view(fileName));
+}
 
 void DesktopServices::ShowMessage(const std::string& text) {
     grb::ShowMessage(text);
@@ -26,10 +47,55 @@ std::string DesktopServices::InputText(const std::string& prompt) {
     return grb::InputText(prompt);
 }
 
+void DesktopServices::Wait(float seconds) {
+    WaitSeconds(seconds);
+}
+
 void DesktopServices::PlaceOnTop(QWidget* window, bool topmost) {
     PlaceWindow(window, topmost ? HWND_TOPMOST : HWND_BOTTOM);
 }
 
-void DesktopServices::Shutdown() {}
+ClipPlayer* DesktopServices::MakeClip(QWidget* parent) {
+    return MakeClipPlayer(parent);
+}
+
+void DesktopServices::EnterFullScreenMode() {
+    SavedDisplayMode& saved = SavedMode();
+    GetDisplayMode(saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel);
+    GuardDisplayMode({saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel});
+    SetDisplayMode(640, 480, 16);
+}
+
+void DesktopServices::LeaveFullScreenMode() {
+    const SavedDisplayMode& saved = SavedMode();
+    if (saved.lngOldWidth > 0 && saved.lngOldHeight > 0) {
+        SetDisplayMode(saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel);
+    }
+    ReleaseDisplayModeGuard();
+}
+
+void DesktopServices::ShowMainWindow() {
+    main_ = std::make_unique<frmMain>(*this, media_);
+    main_->show();
+}
+
+void DesktopServices::Shutdown() {
+    // Every step goes on whatever the one before it did.
+    try {
+        music_->Stop();
+    } catch (...) {
+    }
+    try {
+        if (ConfigSaysFullScreen(media_)) {
+            LeaveFullScreenMode();
+        }
+        ReleaseDisplayModeGuard();
+    } catch (...) {
+    }
+    if (splash_) {
+        splash_->hide();
+    }
+    QCoreApplication::quit();
+}
 
 }  // namespace grb

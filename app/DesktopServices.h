@@ -1,27 +1,57 @@
-// The real services behind the main window: system clock, the program's random generator,
-// the game's own modal windows and window placement.
+// The real services behind the two windows: system clock, the program's random generator,
+// sounds, music, the clip, the game's own modal windows, window placement and display mode.
 #pragma once
+
+#include <filesystem>
+#include <memory>
 
 #include "MainServices.h"
 #include "Random.h"
+#include "frmSplash.h"
 
 namespace grb {
 
-class DesktopServices : public MainServices {
-public:
-    DesktopServices();
+class frmMain;
+class MusicPlayer;
+class SoundPlayer;
 
+class DesktopServices : public MainServices, public SplashServices {
+public:
+    explicit DesktopServices(std::filesystem::path mediaFolder);
+    ~DesktopServices() override;
+
+    // Opens the splash window, whose intro hands over to the main window.
+    void Start();
+
+    // Shared by both windows.
     float Clock() override;
     float Random() override { return random_.Next(); }
     void Randomize(float seed) override { random_.Seed(seed); }
-    void PlaySound(std::string_view fileName) override;
     void ShowMessage(const std::string& text) override;
+    void Wait(float seconds) override;
+    void EnterFullScreenMode() override;
+
+    // MainServices
+    void PlaySound(std::string_view fileName) override;
     std::string InputText(const std::string& prompt) override;
     void PlaceOnTop(QWidget* window, bool topmost) override;
+    void LeaveFullScreenMode() override;
     void Shutdown() override;
 
+    // SplashServices
+    void PlaySound(const std::string& fileName) override;
+    MusicPlayer& Music() override { return *music_; }
+    ClipPlayer* MakeClip(QWidget* parent) override;
+    void PlaceOnTop(QWidget* window) override { PlaceOnTop(window, true); }
+    void ShowMainWindow() override;
+
 private:
+    std::filesystem::path media_;
     RandomGenerator random_;
+    std::unique_ptr<SoundPlayer> sounds_;
+    std::unique_ptr<MusicPlayer> music_;
+    std::unique_ptr<frmSplash> splash_;
+    std::unique_ptr<frmMain> main_;
 };
 
 }  // namespace grb

@@ -1,17 +1,21 @@
-// Grubbleton: starts the program and hands over to the main window.
+// Grubbleton: starts the program with its splash window.
 #include <QApplication>
 #include <filesystem>
 
 #include "DesktopServices.h"
-#include "frmMain.h"
+#include "DisplayMode.h"
 
 int main(int argc, char** argv) {
+    // The video decoder that plays the logo clip here is FFmpeg's.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Grubbleton"));
     const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    grb::SetDisplayModeLayer(grb::MakeDisplayModeLayer());
 
-    grb::DesktopServices services;
-    grb::frmMain window(services, folder / "Media");
-    window.show();
+    grb::DesktopServices services(folder / "Media");
+    services.Start();
     return QApplication::exec();
 }

@@ -20,9 +20,16 @@ public:
     virtual void PlaySound(std::string_view fileName) = 0;
     virtual void ShowMessage(const std::string& text) = 0;
     virtual std::string InputText(const std::string& prompt) = 0;
+    // Lets the program's events run for that many seconds of the clock.
+    virtual void Wait(float seconds) = 0;
     // Puts the window above all others (true) or below them (false).
     virtual void PlaceOnTop(QWidget* window, bool topmost) = 0;
-    // Called once the main window is being unloaded: stop the music, restore the desktop.
+    // Saves the desktop's display mode and switches to 640 x 480, where the platform can.
+    virtual void EnterFullScreenMode() = 0;
+    // Switches back to the saved desktop mode.
+    virtual void LeaveFullScreenMode() = 0;
+    // Called once the main window is being unloaded: stop the music, restore the desktop's
+    // mode when full screen is on, and end the program.
     virtual void Shutdown() = 0;
 };
 

@@ -6,20 +6,23 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QThread>
 #include <QWindow>
 #include <cmath>
-#include <fstream>
 
 #include "BoardView.h"
 #include "Conversions.h"
 #include "Files.h"
+#include "GameFonts.h"
 #include "KeyCapture.h"
 #include "KeyCodes.h"
 #include "LevelCommands.h"
 #include "MenuCommands.h"
+#include "Messages.h"
 #include "Settings.h"
 
 namespace grb {
@@ -29,6 +32,21 @@ namespace {
 constexpr int kClientWidth = 638;
 constexpr int kClientHeight = 486;
 constexpr QPoint kBoardPosition(36, 28);
+constexpr int kWindowedHeight = 549;  // after leaving full screen
+
+constexpr const char* kFirstAdvert =
+    "VelgaNorK Orva - высокоуровневый язык программирования для решения математических задач. "
+    "Язык способен выполнять такие функции, которые на сегодняшний момент не доступны ни одному "
+    "языку программирования высокого или низкого уровня. Загрузите VelgaNorK Orva бесплатно со "
+    "страницы http://velganork.example/orva/ из глобальной сети.";
+constexpr const char* kSecondAdvert =
+    "Были отображены скриншоты из VelgaNorK Orva++ (версия 4). В VelgaNorK Orva++ произведены "
+    "улучшения выполнения команд языка из переменных, введена новая цветовая подсветка и "
+    "оптимизированы команды языка. Теперь, программы, написанные на VelgaNorK Orva++, работают "
+    "ещё быстрее и надёжнее!";
+constexpr std::string_view kConfigNotSaved =
+    "Не удалось записать настройку в файл Media/Config.ini: режим экрана будет изменён только до "
+    "выхода из игры. :-(";
 
 struct MenuEntry {
     MenuItem item;
@@ -37,23 +55,17 @@ struct MenuEntry {
     bool enabled;
 };
 
-// A start-up problem in the words of the intro's error message: a code and a description.
-std::string LoadProblem(int code, const std::string& description) {
-    return "Возникла ошибка №" + std::to_string(code) + " при загрузке игры. :-(\r\n" +
-           description + ".";
-}
-
 // Why a one-line settings file gave no item: missing (53), unreadable (75) or empty (62).
 std::string SettingsProblem(const std::filesystem::path& path) {
     const std::string name = "Media/" + path.filename().string();
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        return LoadProblem(53, "Файл не найден: " + name);
+        return messages::StartupError(53, "Файл не найден: " + name);
     }
     if (!ReadFileBytes(path)) {
-        return LoadProblem(75, "Нет доступа к файлу " + name);
+        return messages::StartupError(75, "Нет доступа к файлу " + name);
     }
-    return LoadProblem(62, "Файл " + name + " пуст");
+    return messages::StartupError(62, "Файл " + name + " пуст");
 }
 
 }  // namespace
@@ -69,6 +81,20 @@ frmMain::frmMain(MainServices& services, std::filesystem::path mediaFolder, QWid
     picture1_ = new BoardView(game_.Picture1(), client);
     picture1_->move(kBoardPosition);
     picture1_->hide();
+    orvaPicture_ = new QLabel(client);
+    orvaPicture_->move(27, 16);  // sized by its picture
+    orvaPicture_->hide();
+    orvaLabel_ = new QLabel(QString::fromUtf8(kFirstAdvert), client);
+    orvaLabel_->setGeometry(28, 384, 561, 89);
+    orvaLabel_->setWordWrap(true);
+    orvaLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    orvaLabel_->setFont(GameFont(8.25));
+    QPalette advertColours = orvaLabel_->palette();
+    advertColours.setColor(QPalette::Window, Qt::black);
+    advertColours.setColor(QPalette::WindowText, Qt::white);
+    orvaLabel_->setPalette(advertColours);
+    orvaLabel_->setAutoFillBackground(true);
+    orvaLabel_->hide();
     BuildMenus();
 
     for (QTimer* timer : {&timer1_, &timer2_, &timer3_}) {
@@ -167,8 +193,8 @@ void frmMain::Form_Load() {
         if (const std::optional<std::int16_t> count = ToInt16(TextToNumber(*item))) {
             game_.module().intLevelCount = *count;
         } else {
-            loadProblems_.push_back(
-                LoadProblem(6, "Переполнение: число уровней в Media/Levels.ini слишком велико"));
+            loadProblems_.push_back(messages::StartupError(
+                6, "Переполнение: число уровней в Media/Levels.ini слишком велико"));
         }
     } else {
         loadProblems_.push_back(SettingsProblem(levels));
@@ -199,21 +225,12 @@ void frmMain::Timer4_Timer() {
         timer4_.start();  // the fade must be seen: wait until the window is on the screen
         return;
     }
-    if (Action(MenuItem::mnuFullScreen)->isChecked()) {
+    if (ConfigSaysFullScreen(game_.module().mediaFolder)) {
         services_.PlaceOnTop(this, true);
     }
-    // Fade from black to white, one grey level after another, painted at once; no input is
-    // taken until it has ended.
+    Fade(1, 255);
     fading_ = true;
-    const int pause = std::max(0, fadeMilliseconds_ / 255);
-    for (int grey = 1; grey <= 255; ++grey) {
-        SetBackground(grey);
-        repaint();
-        if (pause > 0) {
-            QThread::msleep(static_cast<unsigned long>(pause));
-        }
-    }
-    QCoreApplication::processEvents();  // input that arrived meanwhile is dropped
+    QCoreApplication::processEvents();  // input that arrived during the fade is dropped
     fading_ = false;
     for (QMenu* menu : topMenus_) {
         menu->menuAction()->setVisible(true);
@@ -229,14 +246,32 @@ void frmMain::Timer4_Timer() {
     }
 }
 
+// Changes the background one grey level after another, painted at once; no input is taken
+// meanwhile.
+void frmMain::Fade(int from, int to) {
+    fading_ = true;
+    const int step = from < to ? 1 : -1;
+    const int pause = std::max(0, fadeMilliseconds_ / 255);
+    for (int grey = from;; grey += step) {
+        SetBackground(grey);
+        repaint();
+        if (grey == to) {
+            break;
+        }
+        if (pause > 0) {
+            QThread::msleep(static_cast<unsigned long>(pause));
+        }
+    }
+    fading_ = false;
+}
+
 void frmMain::Choose(MenuItem item) {
     if (!Action(item)->isEnabled()) {
         return;
     }
     switch (item) {
         case MenuItem::Exit:
-            game_.FreezeGame();
-            close();
+            RunOutro();
             return;
         case MenuItem::mnuFullScreen:
             ToggleFullScreen();
@@ -249,12 +284,53 @@ void frmMain::Choose(MenuItem item) {
 }
 
 void frmMain::ToggleFullScreen() {
-    QAction* action = Action(MenuItem::mnuFullScreen);
-    const bool on = action->isChecked();
-    std::ofstream config(game_.MediaPath("Config.ini"), std::ios::binary | std::ios::trunc);
-    config << (on ? "1" : "0") << "\r\n";
+    // The command neither freezes nor resumes the game: play goes on during the switch.
+    const bool on = Action(MenuItem::mnuFullScreen)->isChecked();
+    const bool saved = WriteFullScreenSetting(game_.module().mediaFolder, on);
     services_.PlaceOnTop(this, on);
-    setWindowTitle(on ? QString() : QString::fromUtf8(kProductName.data(), kProductName.size()));
+    if (on) {
+        setWindowTitle(QString());
+        services_.EnterFullScreenMode();
+    } else {
+        setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
+        services_.LeaveFullScreenMode();
+        resize(width(), kWindowedHeight);
+    }
+    if (!saved) {
+        ShowMessageHoldingGame(game_, kConfigNotSaved);
+        FlushBoard();
+    }
+}
+
+void frmMain::RunOutro() {
+    if (exiting_) {
+        return;
+    }
+    exiting_ = true;
+    game_.FreezeGame();
+    picture1_->hide();
+    for (QMenu* menu : topMenus_) {
+        menu->menuAction()->setVisible(false);
+    }
+    menuBar()->hide();
+    QCoreApplication::processEvents();
+    // The mirror of the fade-in: from the colour the window has down to grey level 1.
+    Fade(palette().color(QPalette::Window).red(), 1);
+    ShowAdvert("Orva1.jpg");
+    orvaLabel_->show();
+    services_.Wait(5.0f);
+    ShowAdvert("Orva2.jpg");
+    orvaLabel_->setText(QString::fromUtf8(kSecondAdvert));
+    services_.Wait(5.0f);
+    close();
+}
+
+// Shows an advertisement picture; a missing or unreadable one leaves the picture empty.
+void frmMain::ShowAdvert(const char* pictureFile) {
+    const QPixmap picture(QString::fromStdString(game_.MediaPath(pictureFile).string()));
+    orvaPicture_->setPixmap(picture);
+    orvaPicture_->adjustSize();
+    orvaPicture_->show();
 }
 
 void frmMain::FlushBoard() {

@@ -14,6 +14,7 @@
 #include "MainServices.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace grb {
@@ -35,6 +36,8 @@ public:
     QTimer& Timer1() { return timer1_; }
     QTimer& Timer2() { return timer2_; }
     QTimer& Timer3() { return timer3_; }
+    QLabel* OrvaPicture() const { return orvaPicture_; }
+    QLabel* OrvaLabel() const { return orvaLabel_; }
 
     // How long the fade-in takes; tests shorten it.
     void SetFadeMilliseconds(int milliseconds) { fadeMilliseconds_ = milliseconds; }
@@ -67,6 +70,9 @@ private:
     void BuildMenus();
     void Choose(MenuItem item);
     void ToggleFullScreen();
+    void RunOutro();
+    void ShowAdvert(const char* pictureFile);
+    void Fade(int from, int to);
     void SetBackground(int grey);
     void FlushBoard();
     void ScheduleHoleTick();
@@ -75,6 +81,8 @@ private:
     MainServices& services_;
     Game game_;
     BoardView* picture1_ = nullptr;
+    QLabel* orvaPicture_ = nullptr;
+    QLabel* orvaLabel_ = nullptr;
     std::array<QAction*, kMenuItemCount> actions_{};
     std::vector<QMenu*> topMenus_;
     QTimer timer1_, timer2_, timer3_, timer4_;
@@ -82,6 +90,7 @@ private:
     bool fading_ = false;
     bool started_ = false;
     bool unloaded_ = false;
+    bool exiting_ = false;
     int fadeMilliseconds_ = 900;
 };
 

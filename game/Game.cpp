@@ -31,11 +31,21 @@ std::filesystem::path Game::LevelPath(int level) const {
 }
 
 void Game::DrawTile(int picture, int x, int y) {
-    surface_.DrawTile(Pictures()[picture], x, y);
+    if (drawing_) {
+        surface_.DrawTile(Pictures()[picture], x, y);
+    }
 }
 
 void Game::DrawSprite(int picture, int x, int y) {
-    surface_.DrawSprite(Pictures()[picture], x, y);
+    if (drawing_) {
+        surface_.DrawSprite(Pictures()[picture], x, y);
+    }
+}
+
+void Game::Restore(const Snapshot& snapshot) {
+    state_ = snapshot.state;
+    module_ = snapshot.module;
+    timers_ = snapshot.timers;
 }
 
 void Game::FreezeGame() {

@@ -76,6 +76,18 @@ public:
     // Draws a picture of the set on the board surface.
     void DrawTile(int picture, int x, int y);
     void DrawSprite(int picture, int x, int y);
+    // Without drawing the rules decide exactly the same, faster: for searches and benchmarks
+    // that never look at the board surface.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+
+    // Everything the rules decide on, without the board surface: a search can go back to it.
+    struct Snapshot {
+        GameState state;
+        ModuleValues module;
+        TimerIntervals timers;
+    };
+    Snapshot TakeSnapshot() const { return {state_, module_, timers_}; }
+    void Restore(const Snapshot& snapshot);
 
 private:
     enum class Step { Left, Right, Up, Down, Fall };
@@ -92,6 +104,7 @@ private:
     ModuleValues module_;
     Surface surface_;
     TimerIntervals timers_;
+    bool drawing_ = true;
 };
 
 // Time from `earlier` to `later` on a clock that restarts at 0 at midnight: a span that crosses

@@ -1,6 +1,7 @@
 // The texts the rules and the level commands show to the player.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace grb::messages {
@@ -19,5 +20,11 @@ inline constexpr std::string_view kLevelDamaged =
 inline constexpr std::string_view kReady = "Вы готовы? Тогда нажмите ''OK''!";
 inline constexpr std::string_view kPaused = "Пауза... Нажмите ''OK'', как будете готовы.";
 inline constexpr std::string_view kConsolePrompt = "Введите код (команду):";
+
+// A failure at start-up: its code and description.
+inline std::string StartupError(int code, const std::string& description) {
+    return "Возникла ошибка №" + std::to_string(code) + " при загрузке игры. :-(\r\n" +
+           description + ".";
+}
 
 }  // namespace grb::messages

@@ -29,8 +29,19 @@ void SimHost::ShowMessage(const std::string& text) {
     if (onEvent) {
         onEvent("{\"t\":" + std::to_string(nowMs_) + ",\"message\":" + JsonString(text) + "}");
     }
+    if (onMessage) {
+        onMessage(text);
+    }
     nowMs_ += holdMs_;
     holdMs_ = 0;
+}
+
+void SimHost::LoadState(const State& state) {
+    nowMs_ = state.nowMs;
+    holdMs_ = state.holdMs;
+    random_ = state.random;
+    consoleText_ = state.consoleText;
+    menu_ = state.menu;
 }
 
 std::string SimHost::InputText(const std::string&) {

@@ -34,8 +34,21 @@ public:
     // Keeps the next message window open for this long before it is confirmed.
     void HoldNextMessage(std::int64_t ms) { holdMs_ = ms; }
 
+    // Everything that makes one run differ from another: a search can go back to it.
+    struct State {
+        std::int64_t nowMs;
+        std::int64_t holdMs;
+        RandomGenerator random;
+        std::string consoleText;
+        std::array<bool, kMenuItemCount> menu;
+    };
+    State SaveState() const { return {nowMs_, holdMs_, random_, consoleText_, menu_}; }
+    void LoadState(const State& state);
+
     // Receives each output line ("message" and "sound" events).
     std::function<void(const std::string&)> onEvent;
+    // Receives the text of each message window.
+    std::function<void(const std::string&)> onMessage;
     std::function<void()> onTimersChanged;
 
 private:

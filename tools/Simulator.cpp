@@ -29,6 +29,12 @@ Simulator::Simulator(const SimOptions& options) : host_(options.clock, options.s
     host_.onTimersChanged = [this] { OnTimersChanged(); };
 }
 
+void Simulator::Restore(const Snapshot& snapshot) {
+    game_->Restore(snapshot.game);
+    host_.LoadState(snapshot.host);
+    timers_ = snapshot.timers;
+}
+
 void Simulator::OnTimersChanged() {
     const TimerIntervals& t = game_->timers();
     const std::array<int, 3> intervals{t.Timer1, t.Timer2, t.Timer3};

@@ -48,6 +48,18 @@ private:
         std::int64_t due = 0;
         std::uint64_t generation = 0;
     };
+
+public:
+    // The whole run at one moment, without the board surface: a search can go back to it.
+    struct Snapshot {
+        Game::Snapshot game;
+        SimHost::State host;
+        std::array<TimerSlot, 3> timers;
+    };
+    Snapshot TakeSnapshot() const { return {game_->TakeSnapshot(), host_.SaveState(), timers_}; }
+    void Restore(const Snapshot& snapshot);
+
+private:
     void OnTimersChanged();
     void RunTick(int timer);
 

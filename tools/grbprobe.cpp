@@ -29,7 +29,10 @@ public:
     void PlaySound(std::string_view) override {}
     void ShowMessage(const std::string&) override {}
     std::string InputText(const std::string&) override { return {}; }
+    void Wait(float) override {}
     void PlaceOnTop(QWidget*, bool) override {}
+    void EnterFullScreenMode() override {}
+    void LeaveFullScreenMode() override {}
     void Shutdown() override {}
 
 private:

@@ -137,18 +137,16 @@ protected:
 };
 
 TEST_F(EndToEndTest, PlaysTheFirstLevelWithRealKeys) {
-    std::string window;
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (window.empty() && std::chrono::steady_clock::now() < end) {
-        window = RunCommand("xdotool search --name 'VelgaNorK Grubbleton' 2>/dev/null | head -1");
-        std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_FALSE(window.empty()) << "the main window did not appear";
-    window.pop_back();
-
-    // The fade-in ends white, with the board at 36 pixels from the window's left edge.
+    // The intro plays first in the splash window; the main window then fades in to white,
+    // with the board 36 pixels from its left edge.
     boardX_ = 36;
-    ASSERT_TRUE(WaitFor([](const Screen& s) { return s.Pixel(20, 200) == 0xFFFFFF; }, 30s));
+    ASSERT_TRUE(WaitFor([](const Screen& s) { return s.Pixel(20, 200) == 0xFFFFFF; }, 60s))
+        << "the main window did not appear";
+    // The splash window is hidden by now: the only visible window of that name is the main one.
+    std::string window = RunCommand(
+        "xdotool search --onlyvisible --name 'VelgaNorK Grubbleton' 2>/dev/null | head -1");
+    ASSERT_FALSE(window.empty());
+    window.pop_back();
     RunCommand("xdotool windowfocus --sync " + window + " 2>/dev/null");
     RunCommand("xdotool mousemove 300 300");
     Key("ctrl+F9");

@@ -1,4 +1,5 @@
-// Tests of Levels.ini: the level count read from its first item.
+// Tests of the settings files: the level count of Levels.ini and the full-screen switch of
+// Config.ini.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +53,34 @@ TEST_F(LevelCountTest, MissingOrUnreadableFileGivesNothing) {
     EXPECT_EQ(ReadLevelCount(folder / "no such folder"), std::nullopt);
     std::filesystem::create_directory(folder / "Levels.ini");
     EXPECT_EQ(ReadLevelCount(folder), std::nullopt);
+}
+
+TEST_F(LevelCountTest, FullScreenOnlyWhenConfigSaysOne) {
+    const struct {
+        const char* content;
+        bool fullScreen;
+    } cases[] = {
+        {"1\r\n", true}, {" 1 \r\n", true}, {"1,0", true}, {"\"1\"", true}, {"0\r\n", false},
+        {"", false},     {"\r\n1", false},  {"10", false}, {"yes", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Config.ini holding \"") + c.content + "\"");
+        WriteFile(folder / "Config.ini", c.content);
+        EXPECT_EQ(ConfigSaysFullScreen(folder), c.fullScreen);
+    }
+    std::filesystem::remove(folder / "Config.ini");
+    EXPECT_FALSE(ConfigSaysFullScreen(folder));  // missing: windowed
+}
+
+TEST_F(LevelCountTest, FullScreenSettingIsWrittenAsOneLine) {
+    ASSERT_TRUE(WriteFullScreenSetting(folder, true));
+    EXPECT_EQ(ReadFile(folder / "Config.ini"), "1\r\n");
+    ASSERT_TRUE(WriteFullScreenSetting(folder, false));
+    EXPECT_EQ(ReadFile(folder / "Config.ini"), "0\r\n");
+    std::filesystem::remove(folder / "Config.ini");
+    std::filesystem::create_directory(folder / "Config.ini");
+    EXPECT_FALSE(WriteFullScreenSetting(folder, true));
+    EXPECT_FALSE(WriteFullScreenSetting(folder / "no such folder", true));
 }
 
 }  // namespace

@@ -52,19 +52,35 @@ public:
         }
         return text;
     }
+    void Wait(float seconds) override {
+        waits.push_back(seconds);
+        if (onWait) {
+            onWait();
+        }
+    }
     void PlaceOnTop(QWidget*, bool topmost) override { placements.push_back(topmost); }
+    void EnterFullScreenMode() override { modeSwitches.push_back(true); }
+    void LeaveFullScreenMode() override { modeSwitches.push_back(false); }
     void Shutdown() override { ++shutdowns; }
 
     RandomGenerator random;
     std::vector<std::string> messages, prompts, sounds;
     std::deque<std::string> inputs;
     std::vector<bool> placements;
+    std::vector<bool> modeSwitches;
+    std::vector<float> waits;
     std::function<void()> onModal;
+    std::function<void()> onWait;
     int shutdowns = 0;
 };
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
 }
 
 // Joins rows into a grid source, empty rows written as dots and the rest filled with brick.
@@ -405,10 +421,54 @@ private slots:
         QVERIFY(elapsed.elapsed() < 5000);
     }
 
-    void unloadShutsDownOnce() {
+    void exitRunsTheOutroAndEndsOnce() {
         Open({{"P"}});
-        window_->Action(MenuItem::Exit)->trigger();
+        Key(Qt::Key_F9, Qt::ControlModifier);
+        QImage advert(500, 361, QImage::Format_RGB32);
+        advert.fill(Qt::blue);
+        advert.save(QString::fromStdString((media_ / "Orva1.jpg").string()));
+        // Orva2.jpg is missing: the outro goes on with an empty picture.
+        std::vector<QString> texts;
+        std::vector<int> backgrounds;
+        services_->onWait = [&] {
+            texts.push_back(window_->OrvaLabel()->text());
+            backgrounds.push_back(window_->palette().color(QPalette::Window).red());
+            QVERIFY(!window_->Picture1()->isVisible());
+            QVERIFY(!window_->menuBar()->isVisible());
+            QVERIFY(window_->OrvaPicture()->isVisible());
+            QVERIFY(!window_->game().IsRunning());
+        };
+        Key(Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(services_->waits, (std::vector<float>{5.0f, 5.0f}));
+        QCOMPARE(backgrounds, (std::vector<int>{1, 1}));
+        QVERIFY(texts[0].startsWith("VelgaNorK Orva - высокоуровневый язык"));
+        QVERIFY(texts[1].startsWith("Были отображены скриншоты из VelgaNorK Orva++ (версия 4)."));
         QCOMPARE(services_->shutdowns, 1);
+        window_->Action(MenuItem::Exit)->trigger();  // a second Exit does nothing more
+        QCOMPARE(services_->shutdowns, 1);
+    }
+
+    void fullScreenSwitchIsRememberedAndUndone() {
+        Open({{"P"}});
+        QAction* fullScreen = window_->Action(MenuItem::mnuFullScreen);
+        fullScreen->trigger();
+        QVERIFY(fullScreen->isChecked());
+        QCOMPARE(ReadText(media_ / "Config.ini"), std::string("1\r\n"));
+        QVERIFY(window_->windowTitle().isEmpty());
+        fullScreen->trigger();
+        QCOMPARE(ReadText(media_ / "Config.ini"), std::string("0\r\n"));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("VelgaNorK Grubbleton"));
+        QCOMPARE(services_->modeSwitches, (std::vector<bool>{true, false}));
+        QCOMPARE(services_->placements, (std::vector<bool>{true, false}));
+        QVERIFY(services_->messages.empty());
+
+        // A setting that cannot be written: the switch is made for now and the user is told.
+        std::filesystem::remove(media_ / "Config.ini");
+        std::filesystem::create_directory(media_ / "Config.ini");
+        fullScreen->trigger();
+        QCOMPARE(services_->modeSwitches.back(), true);
+        QCOMPARE(services_->messages.size(), std::size_t{1});
+        QVERIFY(LastMessage().find("Config.ini") != std::string::npos);
     }
 };
 

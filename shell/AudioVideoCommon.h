@@ -1,0 +1,20 @@
+// AudioVideoCommon: what the music and clip players share: file names in failures, the backend.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace grb {
+
+// The file as a failure names it: its folder and its name, "Media/BackGround.mid".
+std::string MediaFileName(const std::filesystem::path& file);
+
+// Throws MediaFailure(kErrorFileNotFound) when `file` does not exist.
+void RequireExistingFile(const std::filesystem::path& file);
+
+// Qt's FFmpeg media backend decodes the clip here, the GStreamer one may lack the codecs. Asks
+// for it unless the user chose a backend; takes effect only before Qt Multimedia's first use,
+// so the program calls it before making its QApplication.
+void PreferFfmpegMediaBackend();
+
+}  // namespace grb

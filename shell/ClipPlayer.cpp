@@ -1,0 +1,140 @@
+// ClipPlayer: the logo clip decoded by Qt Multimedia and painted to fill the widget, silently.
+#include "ClipPlayer.h"
+
+#include <QEventLoop>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoSink>
+
+#include "AudioVideoCommon.h"
+#include "ClipFrames.h"
+#include "MediaFailure.h"
+
+namespace grb {
+
+namespace {
+
+// How long a clip may take to open before it counts as unreadable.
+constexpr int kOpenTimeoutMs = 5000;
+
+// The frames come through a video sink and are painted here, stretched over the widget on
+// black. QVideoWidget would do it on its own, but without a graphics API (the offscreen
+// platform, a machine without OpenGL) Qt 6.4 converts frames of odd width past the end of
+// its image and corrupts memory.
+class VideoClipPlayer : public ClipPlayer {
+public:
+    explicit VideoClipPlayer(QWidget* parent)
+        : ClipPlayer(parent), player_(new QMediaPlayer(this)), sink_(new QVideoSink(this)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        player_->setVideoSink(sink_);
+        QObject::connect(sink_, &QVideoSink::videoFrameChanged, this,
+                         [this](const QVideoFrame& frame) {
+                             const QImage image = ClipFrameImage(frame);
+                             if (!image.isNull()) {
+                                 picture_ = image;
+                                 update();
+                             }
+                         });
+        // Played over and over. The FFmpeg backend of Qt 6.4 ignores setLoops, so the end of
+        // the clip starts it again as well, once the player has finished with the end.
+        QObject::connect(player_, &QMediaPlayer::mediaStatusChanged, this,
+                         [this](QMediaPlayer::MediaStatus status) {
+                             if (status == QMediaPlayer::EndOfMedia && repeat_) {
+                                 QTimer::singleShot(0, player_, [this] {
+                                     if (repeat_) {
+                                         player_->setPosition(0);
+                                         player_->play();
+                                     }
+                                 });
+                             }
+                         });
+    }
+
+    void Open(const std::filesystem::path& aviFile) override {
+        repeat_ = false;
+        player_->stop();
+        picture_ = QImage();
+        update();
+        RequireExistingFile(aviFile);
+        const QString error = Load(QUrl::fromLocalFile(
+            QString::fromStdString(std::filesystem::absolute(aviFile).string())));
+        if (!error.isNull()) {
+            player_->setSource(QUrl());
+            throw MediaFailure(kErrorBadFileFormat, "Не удалось открыть видеоролик " +
+                                                        MediaFileName(aviFile) + ": " +
+                                                        error.toStdString());
+        }
+    }
+
+    void Play() override {
+        repeat_ = true;
+        player_->setLoops(QMediaPlayer::Infinite);
+        player_->play();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (!picture_.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(rect(), picture_);
+        }
+    }
+
+private:
+    // Sets the source and waits for the decoder's verdict: a null string when the clip is
+    // ready to play, else why not.
+    QString Load(const QUrl& source) {
+        player_->setSource(QUrl());
+        QEventLoop loop;
+        QString failure;
+        QObject::connect(player_, &QMediaPlayer::mediaStatusChanged, &loop, &QEventLoop::quit);
+        QObject::connect(player_, &QMediaPlayer::errorOccurred, &loop,
+                         [&](QMediaPlayer::Error, const QString& text) {
+                             failure = text.isEmpty() ? QStringLiteral("ошибка декодера") : text;
+                             loop.quit();
+                         });
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(kOpenTimeoutMs);
+        player_->setSource(source);
+        while (failure.isNull()) {
+            switch (player_->mediaStatus()) {
+                case QMediaPlayer::LoadedMedia:
+                case QMediaPlayer::BufferedMedia:
+                    return failure;
+                case QMediaPlayer::InvalidMedia:
+                    failure = player_->errorString();
+                    if (failure.isEmpty()) {
+                        failure = QStringLiteral("неизвестный формат");
+                    }
+                    break;
+                default:
+                    if (!timer.isActive()) {
+                        failure = QStringLiteral("истекло время ожидания");
+                    } else {
+                        loop.exec();
+                    }
+            }
+        }
+        return failure;
+    }
+
+    QMediaPlayer* player_;
+    QVideoSink* sink_;
+    QImage picture_;
+    bool repeat_ = false;
+};
+
+}  // namespace
+
+ClipPlayer* MakeClipPlayer(QWidget* parent) {
+    PreferFfmpegMediaBackend();
+    return new VideoClipPlayer(parent);
+}
+
+}  // namespace grb

@@ -1,0 +1,127 @@
+// FluidSetup: the FluidSynth synthesizer the music plays through, and a MIDI file started on it.
+#include "FluidSetup.h"
+
+#include <array>
+#include <mutex>
+#include <string>
+
+#include "AudioVideoCommon.h"
+#include "MediaFailure.h"
+
+namespace grb {
+
+namespace {
+
+constexpr std::array kSoundfonts = {
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/soundfonts/default.sf2",
+};
+
+// FluidSynth's default gain of 0.2 leaves the music faint beside the game's sounds; 0.5 is
+// heard well and stays clear of clipping.
+constexpr double kGain = 0.5;
+
+// Frames rendered to let a new player read its file.
+constexpr int kFirstBlock = 64;
+
+void QuietLog(int, const char*, void*) {}
+
+// FluidSynth reports to the terminal what the program handles itself: a missing audio driver
+// where the machine has no sound, a refused file. It is told to keep quiet, once.
+void SilenceFluidLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+            fluid_set_log_function(level, &QuietLog, nullptr);
+        }
+    });
+}
+
+const char* FindSoundfont() {
+    for (const char* path : kSoundfonts) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            return path;
+        }
+    }
+    return nullptr;
+}
+
+[[noreturn]] void ThrowUnavailable(const std::string& why) {
+    throw MediaFailure(kErrorPlayerUnavailable, "Не удалось запустить синтезатор музыки: " + why);
+}
+
+[[noreturn]] void ThrowBadFormat(const std::filesystem::path& file) {
+    throw MediaFailure(kErrorBadFileFormat, "Неверный формат файла: " + MediaFileName(file));
+}
+
+}  // namespace
+
+FluidSynthesizer::FluidSynthesizer() {
+    SilenceFluidLog();
+    const char* soundfont = FindSoundfont();
+    if (soundfont == nullptr) {
+        ThrowUnavailable("не найден звуковой банк General MIDI");
+    }
+    settings_ = new_fluid_settings();
+    if (settings_ == nullptr) {
+        ThrowUnavailable("FluidSynth его не создаёт");
+    }
+    fluid_settings_setnum(settings_, "synth.sample-rate", kFluidSampleRate);
+    fluid_settings_setnum(settings_, "synth.gain", kGain);
+    fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    synth_ = new_fluid_synth(settings_);
+    if (synth_ == nullptr) {
+        delete_fluid_settings(settings_);
+        ThrowUnavailable("FluidSynth его не создаёт");
+    }
+    if (fluid_synth_sfload(synth_, soundfont, 1) == FLUID_FAILED) {
+        delete_fluid_synth(synth_);
+        delete_fluid_settings(settings_);
+        ThrowUnavailable(std::string("не читается звуковой банк ") + soundfont);
+    }
+}
+
+FluidSynthesizer::~FluidSynthesizer() {
+    delete_fluid_synth(synth_);
+    delete_fluid_settings(settings_);
+}
+
+void FluidPlayerDeleter::operator()(fluid_player_t* player) const {
+    fluid_player_stop(player);
+    delete_fluid_player(player);
+}
+
+void CheckMidiFile(const std::filesystem::path& midiFile) {
+    RequireExistingFile(midiFile);
+    if (!fluid_is_midifile(midiFile.string().c_str())) {
+        ThrowBadFormat(midiFile);
+    }
+}
+
+FluidPlayer StartMidiFile(const FluidSynthesizer& synthesizer,
+                          const std::filesystem::path& midiFile) {
+    CheckMidiFile(midiFile);
+    const std::string name = midiFile.string();
+    FluidPlayer player(new_fluid_player(synthesizer.Synth()));
+    if (!player) {
+        ThrowUnavailable("FluidSynth его не создаёт");
+    }
+    // The player reads its file on its first tick and is done at once when it cannot. Played
+    // once for that tick, a refused file ends the player instead of being retried for ever.
+    if (fluid_player_add(player.get(), name.c_str()) != FLUID_OK) {
+        ThrowBadFormat(midiFile);
+    }
+    fluid_player_set_loop(player.get(), 1);
+    fluid_player_play(player.get());
+    std::array<std::int16_t, 2 * kFirstBlock> block{};
+    fluid_synth_write_s16(synthesizer.Synth(), kFirstBlock, block.data(), 0, 2, block.data(), 1, 2);
+    if (fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING) {
+        ThrowBadFormat(midiFile);
+    }
+    fluid_player_set_loop(player.get(), -1);
+    return player;
+}
+
+}  // namespace grb

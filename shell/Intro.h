@@ -1,0 +1,35 @@
+// The intro: the maker's name typed out, "presents", the music, the logo frame with its clip,
+// then the hand-over to the main window. The steps are here; the splash window carries them out.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace grb {
+
+// What the intro needs from the splash window and the program.
+class IntroStage {
+public:
+    virtual ~IntroStage() = default;
+    virtual bool IsFullScreen() = 0;  // Config.ini holds "1"
+    virtual void PlaceSplashOnTop() = 0;
+    virtual void PlaySound(const std::string& fileName) = 0;
+    virtual void ShowLetter(int index) = 0;  // 0 'V' ... 8 'K'
+    virtual void ShowPresents() = 0;
+    virtual float Random() = 0;
+    virtual void Wait(float seconds) = 0;
+    // The three media steps throw MediaFailure.
+    virtual void StartMusic(const std::filesystem::path& midiFile) = 0;
+    virtual void OpenClip(const std::filesystem::path& aviFile) = 0;
+    virtual void ShowLogoFrame() = 0;
+    virtual void PlayClip() = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
+    virtual void ShowMainWindow() = 0;
+    virtual void HideSplash() = 0;
+};
+
+// Runs the intro once; a failure shows its code and description, then the intro goes straight
+// to the main window. The working copy of a level left by an earlier run is deleted at the end.
+void RunIntro(IntroStage& stage, const std::filesystem::path& mediaFolder);
+
+}  // namespace grb

@@ -1,0 +1,29 @@
+// The background music: a MIDI file played through a General MIDI synthesizer.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+namespace grb {
+
+class MusicPlayer {
+public:
+    virtual ~MusicPlayer() = default;
+    // Opens the file and starts playing it (looping until stopped). Throws MediaFailure when
+    // the file is missing or cannot be decoded, or no synthesizer can be made.
+    virtual void OpenAndPlay(const std::filesystem::path& midiFile) = 0;
+    // Stops playback; harmless when nothing plays.
+    virtual void Stop() = 0;
+};
+
+class SilentMusicPlayer : public MusicPlayer {
+public:
+    void OpenAndPlay(const std::filesystem::path&) override {}
+    void Stop() override {}
+};
+
+// The FluidSynth player with a soundfont from the system's packages; where no audio output
+// exists it still loads and checks the file, then plays silently.
+std::unique_ptr<MusicPlayer> MakeMusicPlayer();
+
+}  // namespace grb
