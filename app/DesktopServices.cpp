@@ -3,6 +3,9 @@
 #include "DesktopServices.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <fstream>
+#include <memory>
 
 #include "ClipPlayer.h"
 #include "DisplayMode.h"
@@ -76,6 +79,17 @@ void DesktopServices::LeaveFullScreenMode() {
 
 void DesktopServices::ShowMainWindow() {
     main_ = std::make_unique<frmMain>(*this, media_);
+    // For the play-time probe: with GRB_TICK_LOG naming a file, every game tick is written
+    // there as its timer's number and the time in microseconds.
+    const QString tickLog = qEnvironmentVariable("GRB_TICK_LOG");
+    if (!tickLog.isEmpty()) {
+        auto log = std::make_shared<std::ofstream>(tickLog.toStdString(), std::ios::trunc);
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        QObject::connect(main_.get(), &frmMain::Ticked, main_.get(), [log, clock](int timer) {
+            *log << timer << ' ' << clock->nsecsElapsed() / 1000 << '\n' << std::flush;
+        });
+    }
     main_->show();
 }
 

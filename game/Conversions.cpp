@@ -1,6 +1,7 @@
 // Number and text conversions and the item reader used by every file the game reads.
 #include "Conversions.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +195,17 @@ std::int16_t ItemReader::ReadInt16() {
     FinishItem();
     if (item.empty()) {
         return 0;  // an empty item between two commas reads as 0
+    }
+    // Plain whole numbers, nearly every item of a level, are read without a detour.
+    int whole = 0;
+    const char* first = item.data() + (item.front() == '+' ? 1 : 0);
+    const char* last = item.data() + item.size();
+    if (const auto [end, error] = std::from_chars(first, last, whole);
+        error == std::errc() && end == last && last - first <= 6) {
+        if (whole < INT16_MIN || whole > INT16_MAX) {
+            throw ReadError("number " + std::string(item) + " is outside the 16-bit range");
+        }
+        return static_cast<std::int16_t>(whole);
     }
     if (NumberPrefixLength(item) != item.size()) {
         throw ReadError("item \"" + std::string(item) + "\" is not a number");

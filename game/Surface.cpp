@@ -2,6 +2,7 @@
 #include "Surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace grb {
 
@@ -34,12 +35,39 @@ void Surface::Blit(const Picture& picture, int x, int y, Combine combine) {
         Rgb* dst = image_.pixels.data() + std::size_t(row) * image_.width + left;
         combine(src, dst, columns);
     }
-    dirty_.push_back({left, top, columns, bottom - top});
+    AddDirty({left, top, columns, bottom - top});
+}
+
+// Keeps the list short for viewers that look rarely (or never, as the headless runner): past
+// a few dozen rectangles they merge into the one rectangle that holds them all.
+void Surface::AddDirty(const DirtyRect& rect) {
+    constexpr std::size_t kMostRects = 64;
+    if (dirty_.size() < kMostRects) {
+        dirty_.push_back(rect);
+        return;
+    }
+    int left = rect.x;
+    int top = rect.y;
+    int right = rect.x + rect.width;
+    int bottom = rect.y + rect.height;
+    for (const DirtyRect& other : dirty_) {
+        left = std::min(left, other.x);
+        top = std::min(top, other.y);
+        right = std::max(right, other.x + other.width);
+        bottom = std::max(bottom, other.y + other.height);
+    }
+    dirty_.assign(1, DirtyRect{left, top, right - left, bottom - top});
 }
 
 void Surface::DrawTile(const Picture& picture, int x, int y) {
-    Blit(picture, x, y,
-         [](const Rgb* src, Rgb* dst, int count) { std::copy(src, src + count, dst); });
+    Blit(picture, x, y, [](const Rgb* src, Rgb* dst, int count) {
+        if (count == kCellSize) {
+            // A whole tile row: a copy of fixed size, which the compiler does in a few moves.
+            std::memcpy(dst, src, kCellSize * sizeof(Rgb));
+        } else {
+            std::copy(src, src + count, dst);
+        }
+    });
 }
 
 void Surface::DrawSprite(const Picture& picture, int x, int y) {
@@ -52,7 +80,7 @@ void Surface::DrawSprite(const Picture& picture, int x, int y) {
 
 void Surface::Clear(Rgb colour) {
     std::fill(image_.pixels.begin(), image_.pixels.end(), colour);
-    dirty_.push_back({0, 0, image_.width, image_.height});
+    dirty_.assign(1, DirtyRect{0, 0, image_.width, image_.height});
 }
 
 std::vector<DirtyRect> Surface::TakeDirtyRects() {

@@ -56,6 +56,7 @@ public:
 private:
     template <typename Combine>
     void Blit(const Picture& picture, int x, int y, Combine combine);
+    void AddDirty(const DirtyRect& rect);
 
     Picture image_;
     std::vector<DirtyRect> dirty_;

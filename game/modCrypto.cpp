@@ -1,6 +1,7 @@
 // Level file decoding: the substitution table, run expansion and the whitespace markers.
 #include "modCrypto.h"
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -96,10 +97,30 @@ std::string ExpandRuns(std::string_view text) {
     return result;
 }
 
+// What each byte becomes after all 25 substitution steps. Steps replace single characters, so
+// every character of the text is transformed on its own: a character replaced by step k goes
+// through steps k to 25 and no other, which is what running the steps in order does to it.
+const std::array<std::string, 256>& Expansions() {
+    static const std::array<std::string, 256> table = [] {
+        std::array<std::string, 256> expansions;
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string text(1, static_cast<char>(byte));
+            for (const Substitution& step : kSubstitutions) {
+                text = ReplaceChar(text, step.from, step.to);
+            }
+            expansions[static_cast<std::size_t>(byte)] = std::move(text);
+        }
+        return expansions;
+    }();
+    return table;
+}
+
 std::string DecodeText(std::string_view packed) {
-    std::string text(packed);
-    for (const Substitution& step : kSubstitutions) {
-        text = ReplaceChar(text, step.from, step.to);
+    const std::array<std::string, 256>& expansions = Expansions();
+    std::string text;
+    text.reserve(packed.size() * 8);
+    for (const char c : packed) {
+        text += expansions[static_cast<unsigned char>(c)];
     }
     text = ExpandRuns(text);
     text = ReplaceChar(text, kWhitespaceMarkers[0], "\r\n");

@@ -75,6 +75,20 @@ public:
     }
 
 protected:
+    // A clip nobody can see is not decoded: it waits while its window is hidden.
+    void hideEvent(QHideEvent* event) override {
+        ClipPlayer::hideEvent(event);
+        if (repeat_) {
+            player_->pause();
+        }
+    }
+    void showEvent(QShowEvent* event) override {
+        ClipPlayer::showEvent(event);
+        if (repeat_) {
+            player_->play();
+        }
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);

@@ -12,7 +12,9 @@ namespace grb {
 
 namespace {
 
+// The small General MIDI bank first: the whole program stays within its memory budget with it.
 constexpr std::array kSoundfonts = {
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     "/usr/share/soundfonts/default.sf2",
@@ -71,6 +73,9 @@ FluidSynthesizer::FluidSynthesizer() {
     fluid_settings_setnum(settings_, "synth.sample-rate", kFluidSampleRate);
     fluid_settings_setnum(settings_, "synth.gain", kGain);
     fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    // Load only the instruments the music chooses, not the whole bank: the General MIDI bank
+    // is about 150 MB, the few instruments a tune uses a small part of it.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
         delete_fluid_settings(settings_);

@@ -49,6 +49,7 @@ void Simulator::OnTimersChanged() {
 }
 
 void Simulator::RunTick(int timer) {
+    ++ticksRun_;
     switch (timer) {
         case 0:
             game_->PlayerTick();
@@ -202,8 +203,8 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-std::vector<ScriptCommand> ParseScript(const std::string& script) {
-    std::vector<ScriptCommand> commands;
+void ForEachScriptCommand(const std::string& script,
+                          const std::function<void(const ScriptCommand&)>& visit) {
     std::istringstream lines(script);
     std::string raw;
     for (int number = 1; std::getline(lines, raw); ++number) {
@@ -217,7 +218,7 @@ std::vector<ScriptCommand> ParseScript(const std::string& script) {
         if (lead == "console" || lead.rfind("console ", 0) == 0) {
             command.verb = "console";
             command.text = lead.size() > 8 ? raw.substr(raw.find("console") + 8) : "";
-            commands.push_back(command);
+            visit(command);
             continue;
         }
         const std::string line = Trim(raw.substr(0, raw.find('#')));
@@ -250,46 +251,70 @@ std::vector<ScriptCommand> ParseScript(const std::string& script) {
         } catch (const std::invalid_argument& error) {
             throw std::invalid_argument("line " + std::to_string(number) + ": " + error.what());
         }
-        commands.push_back(command);
+        visit(command);
     }
+}
+
+std::vector<ScriptCommand> ParseScript(const std::string& script) {
+    std::vector<ScriptCommand> commands;
+    ForEachScriptCommand(script,
+                         [&](const ScriptCommand& command) { commands.push_back(command); });
     return commands;
 }
+
+void CheckScript(const std::string& script) {
+    ForEachScriptCommand(script, [](const ScriptCommand&) {});
+}
+
+namespace {
+
+void RunCommand(Simulator& sim, const ScriptCommand& command,
+                const std::function<void(const std::string&)>& out) {
+    const std::string& verb = command.verb;
+    if (verb == "run") {
+        sim.Menu(MenuItem::Run);
+    } else if (verb == "rerun") {
+        sim.Menu(MenuItem::ReRun);
+    } else if (verb == "next") {
+        sim.Menu(MenuItem::mnuJumpToNextLevel);
+    } else if (verb == "save") {
+        sim.Menu(MenuItem::mnuSaveLoadedLevel);
+    } else if (verb == "load") {
+        sim.Menu(MenuItem::mnuLoadSavedLevel);
+    } else if (verb == "about") {
+        sim.Menu(MenuItem::mnuAbout);
+    } else if (verb == "pause") {
+        sim.Pause(command.number);
+    } else if (verb == "key") {
+        sim.Key(static_cast<int>(command.number));
+    } else if (verb == "console") {
+        sim.Console(command.text);
+    } else if (verb == "wait") {
+        sim.Wait(command.number);
+    } else if (verb == "level") {
+        sim.Level(static_cast<int>(command.number));
+    } else if (verb == "state") {
+        out("{\"t\":" + std::to_string(sim.now()) + ",\"state\":" + sim.StateJson() + "}");
+    }
+}
+
+}  // namespace
 
 void RunScript(Simulator& sim, const std::vector<ScriptCommand>& commands,
                const std::function<void(const std::string&)>& out) {
     sim.host().onEvent = out;
-    auto printState = [&] {
-        out("{\"t\":" + std::to_string(sim.now()) + ",\"state\":" + sim.StateJson() + "}");
-    };
     for (const ScriptCommand& command : commands) {
-        const std::string& verb = command.verb;
-        if (verb == "run") {
-            sim.Menu(MenuItem::Run);
-        } else if (verb == "rerun") {
-            sim.Menu(MenuItem::ReRun);
-        } else if (verb == "next") {
-            sim.Menu(MenuItem::mnuJumpToNextLevel);
-        } else if (verb == "save") {
-            sim.Menu(MenuItem::mnuSaveLoadedLevel);
-        } else if (verb == "load") {
-            sim.Menu(MenuItem::mnuLoadSavedLevel);
-        } else if (verb == "about") {
-            sim.Menu(MenuItem::mnuAbout);
-        } else if (verb == "pause") {
-            sim.Pause(command.number);
-        } else if (verb == "key") {
-            sim.Key(static_cast<int>(command.number));
-        } else if (verb == "console") {
-            sim.Console(command.text);
-        } else if (verb == "wait") {
-            sim.Wait(command.number);
-        } else if (verb == "level") {
-            sim.Level(static_cast<int>(command.number));
-        } else if (verb == "state") {
-            printState();
-        }
+        RunCommand(sim, command, out);
     }
-    printState();
+    RunCommand(sim, ScriptCommand{0, "state", "", 0}, out);
+}
+
+void RunScriptText(Simulator& sim, const std::string& script,
+                   const std::function<void(const std::string&)>& out) {
+    sim.host().onEvent = out;
+    ForEachScriptCommand(script,
+                         [&](const ScriptCommand& command) { RunCommand(sim, command, out); });
+    RunCommand(sim, ScriptCommand{0, "state", "", 0}, out);
 }
 
 }  // namespace grb

@@ -27,6 +27,8 @@ public:
     Game& game() { return *game_; }
     SimHost& host() { return host_; }
     std::int64_t now() const { return host_.now(); }
+    // Timer ticks run so far (of all three timers).
+    std::int64_t ticksRun() const { return ticksRun_; }
 
     // Runs every timer tick that falls due within the next `ms` milliseconds, in time order,
     // ties in the order Timer1, Timer2, Timer3.
@@ -66,6 +68,7 @@ private:
     SimHost host_;
     std::unique_ptr<Game> game_;
     std::array<TimerSlot, 3> timers_{};
+    std::int64_t ticksRun_ = 0;
 };
 
 // One parsed script command.
@@ -78,8 +81,17 @@ struct ScriptCommand {
 
 // Parses a grbsim script; throws std::invalid_argument("line N: ...") for a malformed line.
 std::vector<ScriptCommand> ParseScript(const std::string& script);
+// Visits each command in order as it is parsed; throws as ParseScript does.
+void ForEachScriptCommand(const std::string& script,
+                          const std::function<void(const ScriptCommand&)>& visit);
+// Throws as ParseScript does, keeping nothing.
+void CheckScript(const std::string& script);
 // Runs a parsed script, passing every output line to `out`.
 void RunScript(Simulator& sim, const std::vector<ScriptCommand>& commands,
                const std::function<void(const std::string&)>& out);
+// Runs a checked script command by command as it reads it, so that a script of any length
+// takes no more memory than its text.
+void RunScriptText(Simulator& sim, const std::string& script,
+                   const std::function<void(const std::string&)>& out);
 
 }  // namespace grb

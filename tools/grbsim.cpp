@@ -79,15 +79,14 @@ int main(int argc, char** argv) {
         script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
     }
 
-    std::vector<grb::ScriptCommand> commands;
     try {
-        commands = grb::ParseScript(script);
+        grb::CheckScript(script);
     } catch (const std::invalid_argument& error) {
         std::cerr << "grbsim: " << scriptName << ": " << error.what() << "\n";
         return 2;
     }
     grb::Simulator sim(options);
-    grb::RunScript(sim, commands, [](const std::string& line) { std::cout << line << '\n'; });
+    grb::RunScriptText(sim, script, [](const std::string& line) { std::cout << line << '\n'; });
     std::cout.flush();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "LevelCommands.h"
 #include "LevelFixture.h"
 #include "Messages.h"
+#include "Settings.h"
 
 namespace grb::test {
 namespace {
@@ -246,7 +247,8 @@ TEST(GrbsimDefaultMedia, PlaysTheBuiltLevels) {
     EXPECT_EQ(Messages(lines), std::vector<std::string>{std::string(messages::kReady)});
     const Json& state = lines.back()["state"];
     EXPECT_EQ(state["level"].Int(), 1);
-    EXPECT_EQ(state["levelCount"].Int(), 3);
+    EXPECT_EQ(state["levelCount"].Int(),
+              ReadLevelCount(std::filesystem::path(GRB_BIN_DIR) / "Media").value_or(-1));
     EXPECT_TRUE(state["running"].Bool());
 }
 
