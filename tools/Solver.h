@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,11 +13,12 @@ namespace grb {
 struct SolveOptions {
     std::filesystem::path media;
     int level = 1;
-    std::uint64_t seed = 1;       // as grbsim's --seed
-    float clock = 36000.0f;       // as grbsim's --clock
+    std::uint64_t seed = 1;  // as grbsim's --seed
+    float clock = 36000.0f;  // as grbsim's --clock
     std::size_t maxStates = 3'000'000;
-    double weight = 3.0;          // how much the distance left counts against the steps taken
-    int maxSteps = 5000;          // player ticks
+    double weight = 3.0;         // how much the distance left counts against the steps taken
+    int maxSteps = 5000;         // player ticks
+    std::FILE* trace = nullptr;  // where to tell each better position found, if anywhere
 };
 
 struct SolveResult {

@@ -18,15 +18,20 @@ int main(int argc, char** argv) {
             options.maxStates = std::stoul(argv[++i]);
         } else if (arg == "--weight" && i + 1 < argc) {
             options.weight = std::stod(argv[++i]);
-        } else if (level == 0 && !arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) {
+        } else if (arg == "--trace") {
+            options.trace = stderr;
+        } else if (level == 0 && !arg.empty() &&
+                   arg.find_first_not_of("0123456789") == std::string::npos) {
             level = std::stoi(arg);
         } else {
-            std::cerr << "usage: grbsolve [--media DIR] [--max-states N] [--weight W] LEVEL\n";
+            std::cerr
+                << "usage: grbsolve [--media DIR] [--max-states N] [--weight W] [--trace] LEVEL\n";
             return 2;
         }
     }
     if (level <= 0) {
-        std::cerr << "usage: grbsolve [--media DIR] [--max-states N] [--weight W] LEVEL\n";
+        std::cerr
+            << "usage: grbsolve [--media DIR] [--max-states N] [--weight W] [--trace] LEVEL\n";
         return 2;
     }
     options.level = level;

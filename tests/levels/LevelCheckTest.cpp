@@ -1,0 +1,185 @@
+// Tests of the level checks: each way a level can be unwinnable, levels that only look it, the
+// grblevelcheck tool, and the shipped level sources.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LevelCheck.h"
+#include "LevelFixture.h"
+#include "LevelSource.h"
+
+namespace grb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Rows from the top; GridSource pads them with empty cells and fills the rows left out with
+// brick, so each fixture is a small room on solid ground.
+LevelGrid Grid(const std::vector<std::string>& rows) {
+    return ParseLevelSource(GridSource(rows));
+}
+
+std::string Joined(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& problem : problems) {
+        text += problem + "\n";
+    }
+    return text;
+}
+
+// A player, an apple and the hidden way out in column 1, all on one floor.
+const std::vector<std::string> kSmallLevel = {
+    "^.......",
+    "^.......",
+    "^P..*...",
+};
+
+struct Rejected {
+    const char* name;
+    std::vector<std::string> rows;
+    const char* problem;  // a part of the one problem expected
+};
+
+class RejectedLevel : public ::testing::TestWithParam<Rejected> {};
+
+TEST_P(RejectedLevel, NamesTheOneProblem) {
+    const Rejected& c = GetParam();
+    const std::vector<std::string> problems = CheckLevel(Grid(c.rows));
+    ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, RejectedLevel,
+    ::testing::Values(
+        // Walled in on the floor: no walk gets there and no dig opens the wall beside it.
+        Rejected{"AppleBehindWalls",
+                 {"^.......", "^.......", "^P..#*#."},
+                 "no path reaches the apple at column 6, row 3"},
+        // Above the floor with no ladder up to it.
+        Rejected{"AppleInTheAir",
+                 {"^...*...", "^.......", "^P......"},
+                 "no path reaches the apple at column 5, row 1"},
+        Rejected{"LadderShowingInTheTopRow",
+                 {"H......^", "H......^", "HP..*..^"},
+                 "a ladder shows in the top row from the start at column 1, row 1"},
+        Rejected{"HiddenLadderShortOfTheTop",
+                 {"........", "^.......", "^P..*..."},
+                 "no hidden ladder reaches the top row"},
+        // The way out stands beyond a wall the player cannot pass or dig through.
+        Rejected{"WayOutBeyondAWall",
+                 {".....^..", ".....^..", "P.*.#^.."},
+                 "no path reaches the way out"},
+        Rejected{"NoApples", {"^.......", "^.......", "^P......"}, "holds no apple"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(CheckLevel, PassesASmallLevel) {
+    EXPECT_EQ(Joined(CheckLevel(Grid(kSmallLevel))), "");
+}
+
+// Levels whose apples or way out a search without digs, falls or the revealed ladder misses.
+TEST(CheckLevel, PassesWhatOnlyDiggingFallingOrTheRevealReaches) {
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+    } cases[] = {
+        // Walled in above a floor one brick thick: dig down to the apple underneath; the way
+        // out rises from below.
+        {"DigDown", {".....^..", "P...#^..", "#####^..", ".*...^.."}},
+        // The apple hangs in the air below a ledge: it is taken in the fall.
+        {"TakenFalling", {"^.......", "^P......", "^##.....", "^..*....", "^......."}},
+        // The last apple lies in a pit; only the revealed ladder leads out of it.
+        {"OutOfAPitByTheRevealedLadder", {"...^....", "...^....", "P..^....", "###^*###"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Joined(CheckLevel(Grid(c.rows))), "") << c.name;
+    }
+}
+
+TEST(CheckLevel, RejectsAStartInsideABrick) {
+    LevelGrid grid = Grid(kSmallLevel);
+    grid.playerY = 10 * kCellSize;  // the ground below the room
+    const std::vector<std::string> problems = CheckLevel(grid);
+    EXPECT_NE(Joined(problems).find("the player starts inside a brick at column 2, row 11"),
+              std::string::npos)
+        << Joined(problems);
+}
+
+TEST(CheckLevel, RejectsAnAppleCountOtherThanTheBoards) {
+    LevelGrid grid = Grid(kSmallLevel);
+    grid.apples = 2;
+    EXPECT_EQ(CheckLevel(grid),
+              std::vector<std::string>{"the apple count is 2 but the board holds 1"});
+}
+
+// Hidden ladders are passed through before the last apple; the revealed ladder is climbed.
+TEST(ReachableCells, HiddenLaddersCountOnlyOnceShown) {
+    const LevelGrid grid = Grid({"....", "^...", "^...", "^P*.", "^###"});
+    const std::vector<int> start = {1 * kRows + 3};
+    const int top = 0 * kRows + 1;
+    EXPECT_FALSE(ReachableCells(grid.cells, start)[top]);
+    EXPECT_TRUE(ReachableCells(RevealedBoard(grid.cells), start)[top]);
+}
+
+// The tool reports every file's problems and says so in its exit status.
+TEST(Grblevelcheck, ExitStatusSaysWhetherAnyFileHasAProblem) {
+    const fs::path folder = MakeTempFolder();
+    WriteFile(folder / "good.txt", GridSource(kSmallLevel));
+    WriteFile(folder / "bad.txt", GridSource({"^.......", "^.......", "^P..#*#."}));
+    const auto run = [&](const std::string& files) {
+        const std::string command = "cd '" + folder.string() + "' && '" +
+                                    (fs::path(GRB_BIN_DIR) / "grblevelcheck").string() + "' " +
+                                    files + " > out.txt 2>&1";
+        const int status = std::system(command.c_str());
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                              ReadFile(folder / "out.txt"));
+    };
+    EXPECT_EQ(run("good.txt"), std::make_pair(0, std::string()));
+    EXPECT_EQ(run("good.txt bad.txt"),
+              std::make_pair(1, std::string("bad.txt: no path reaches the apple at column 6, "
+                                            "row 3\n")));
+    EXPECT_EQ(run("good.txt missing.txt").first, 2);
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
+std::vector<int> ShippedLevels() {
+    std::vector<int> levels;
+    for (const auto& entry : fs::directory_iterator(GRB_LEVELS_DIR)) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == ".txt" && !stem.empty() && stem[0] != '0' &&
+            stem.find_first_not_of("0123456789") == std::string::npos) {
+            levels.push_back(std::stoi(stem));
+        }
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+// The game plays levels 1, 2, ... up to the number of files: a gap would end it early.
+TEST(ShippedLevels, AreNumberedWithoutGaps) {
+    const std::vector<int> levels = ShippedLevels();
+    ASSERT_FALSE(levels.empty());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i], static_cast<int>(i) + 1);
+    }
+}
+
+class ShippedLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevel, PassesTheChecks) {
+    const fs::path source = fs::path(GRB_LEVELS_DIR) / (std::to_string(GetParam()) + ".txt");
+    const LevelGrid grid = ParseLevelSource(ReadFile(source));
+    EXPECT_EQ(Joined(CheckLevel(grid)), "") << source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
+                         [](const auto& test) { return "Level" + std::to_string(test.param); });
+
+}  // namespace
+}  // namespace grb::test

@@ -1,0 +1,121 @@
+// Level checks: where the player can go on a board, and what makes a level unwinnable.
+#include "LevelCheck.h"
+
+namespace grb {
+
+namespace {
+
+int Index(int column, int row) {
+    return column * kRows + row;
+}
+
+std::string CellName(int column, int row) {
+    return "column " + std::to_string(column + 1) + ", row " + std::to_string(row + 1);
+}
+
+}  // namespace
+
+std::vector<bool> ReachableCells(const BoardCells& cells, const std::vector<int>& starts) {
+    std::vector<bool> reached(kColumns * kRows, false);
+    std::vector<int> queue;
+    queue.reserve(kColumns * kRows);
+    for (const int start : starts) {
+        if (!reached[start]) {
+            reached[start] = true;
+            queue.push_back(start);
+        }
+    }
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int cell = queue[head];
+        ForEachPlayerMove(cells, cell / kRows, cell % kRows, [&](PlayerMove, int column, int row) {
+            const int next = Index(column, row);
+            if (!reached[next]) {
+                reached[next] = true;
+                queue.push_back(next);
+            }
+        });
+    }
+    return reached;
+}
+
+BoardCells RevealedBoard(const BoardCells& cells) {
+    BoardCells revealed = cells;
+    for (auto& column : revealed) {
+        for (std::int16_t& cell : column) {
+            if (cell == HiddenLadder) {
+                cell = Ladder;
+            } else if (cell == Apple) {
+                cell = Empty;
+            }
+        }
+    }
+    return revealed;
+}
+
+std::vector<std::string> CheckLevel(const LevelGrid& grid) {
+    std::vector<std::string> problems;
+    const BoardCells& cells = grid.cells;
+    const int playerColumn = grid.playerX / kCellSize;
+    const int playerRow = grid.playerY / kCellSize;
+    if (!IsOnGrid(grid.playerX, grid.playerY)) {
+        problems.push_back("the player starts off the board's cells");
+        return problems;
+    }
+    if (cells[playerColumn][playerRow] == Brick) {
+        problems.push_back("the player starts inside a brick at " +
+                           CellName(playerColumn, playerRow));
+    }
+
+    std::vector<int> apples;
+    for (int column = 0; column < kColumns; ++column) {
+        for (int row = 0; row < kRows; ++row) {
+            if (cells[column][row] == Apple) {
+                apples.push_back(Index(column, row));
+            }
+        }
+    }
+    if (grid.apples != static_cast<int>(apples.size())) {
+        problems.push_back("the apple count is " + std::to_string(grid.apples) +
+                           " but the board holds " + std::to_string(apples.size()));
+    }
+    if (apples.empty()) {
+        problems.push_back("the board holds no apple, so the hidden ladder never shows");
+    }
+
+    std::vector<int> exits;
+    for (int column = 0; column < kColumns; ++column) {
+        if (cells[column][0] == Ladder) {
+            problems.push_back("a ladder shows in the top row from the start at " +
+                               CellName(column, 0) + ": the level is won without the apples");
+        } else if (cells[column][0] == HiddenLadder) {
+            exits.push_back(Index(column, 0));
+        }
+    }
+    if (exits.empty()) {
+        problems.push_back("no hidden ladder reaches the top row, so there is no way out");
+    }
+
+    const std::vector<bool> before = ReachableCells(cells, {Index(playerColumn, playerRow)});
+    bool allApples = !apples.empty();
+    for (const int apple : apples) {
+        if (!before[apple]) {
+            allApples = false;
+            problems.push_back("no path reaches the apple at " +
+                               CellName(apple / kRows, apple % kRows));
+        }
+    }
+    // The way out opens where the last apple is taken, which may be any of them.
+    if (allApples && !exits.empty()) {
+        const std::vector<bool> after = ReachableCells(RevealedBoard(cells), apples);
+        bool out = false;
+        for (const int exit : exits) {
+            out = out || after[exit];
+        }
+        if (!out) {
+            problems.push_back("no path reaches the way out once the last apple is taken");
+        }
+    }
+    return problems;
+}
+
+}  // namespace grb

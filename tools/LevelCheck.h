@@ -1,0 +1,70 @@
+// Level checks: where the player can go on a board, and what makes a level unwinnable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Board.h"
+#include "LevelSource.h"
+
+namespace grb {
+
+// One decision of the player, as the moves of a reachability search see it.
+enum class PlayerMove {
+    Walk,      // one cell left or right
+    Climb,     // one cell up a ladder
+    StepDown,  // one cell down, ladder or not
+    Fall,      // one cell down where nothing holds him: his only move there
+    Dig,       // opens the brick diagonally below a free side cell and drops into it
+};
+
+// Calls visit(move, column, row) for each cell the player can get to from (column, row) in one
+// move on `cells`, enemies left out. A brick cell stands for a hole dug there while the player
+// is in it: it counts as empty until he leaves. A hidden ladder counts as empty (pass a board
+// with the hidden ladders turned to ladders for the time after the last apple); an apple as
+// empty, since stepping aside to take it first leaves the same board.
+template <typename Visit>
+void ForEachPlayerMove(const BoardCells& cells, int column, int row, Visit&& visit) {
+    auto at = [&cells](int c, int r) { return cells[c][r]; };
+    auto open = [&](int c, int r) {  // falls through it, and may dig beside it
+        const int cell = at(c, r);
+        return cell == Empty || cell == Apple || cell == HiddenLadder;
+    };
+    const bool onLadder = at(column, row) == Ladder;
+    if (row < kRows - 1 && !onLadder && open(column, row + 1)) {
+        visit(PlayerMove::Fall, column, row + 1);
+        return;
+    }
+    for (const int side : {column - 1, column + 1}) {
+        if (side < 0 || side >= kColumns) {
+            continue;
+        }
+        if (at(side, row) != Brick) {
+            visit(PlayerMove::Walk, side, row);
+        }
+        if (row < kRows - 1 && open(side, row) && at(side, row + 1) == Brick) {
+            visit(PlayerMove::Dig, side, row + 1);
+        }
+    }
+    if (onLadder && row > 0 && at(column, row - 1) != Brick) {
+        visit(PlayerMove::Climb, column, row - 1);
+    }
+    if (row < kRows - 1 && at(column, row + 1) != Brick) {
+        visit(PlayerMove::StepDown, column, row + 1);
+    }
+}
+
+// The cells the player can reach from any of `starts` (cell index column * kRows + row),
+// moving as ForEachPlayerMove allows; indexed the same way.
+std::vector<bool> ReachableCells(const BoardCells& cells, const std::vector<int>& starts);
+
+// The board once the last apple is taken: no apples, every hidden ladder shown.
+BoardCells RevealedBoard(const BoardCells& cells);
+
+// What keeps the level from being played through, one line each, empty for a good level:
+// a player start inside a brick, an apple count other than the board's, a ladder showing in
+// the top row from the start, no hidden ladder reaching the top row, and apples or a way out
+// that no path reaches. Cells are named by column and row counted from 1, as in the source.
+std::vector<std::string> CheckLevel(const LevelGrid& grid);
+
+}  // namespace grb
