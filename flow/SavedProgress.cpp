@@ -48,10 +48,20 @@ std::optional<std::int16_t> UnscrambleLevel(std::string_view item) {
 }
 
 void SaveLoadedLevel(Game& game) {
-    std::ofstream out(game.MediaPath(kSavedFile), std::ios::binary | std::ios::trunc);
+    // Written beside the file and then put in its place, so that a failed write (a full disk)
+    // never loses the level saved before.
+    const std::filesystem::path path = game.MediaPath(kSavedFile);
+    std::filesystem::path written = path;
+    written += ".new";
+    std::ofstream out(written, std::ios::binary | std::ios::trunc);
     out << '"' << ScrambleLevel(game.module().intLevel) << "\"\r\n";
     out.close();
-    if (!out) {
+    std::error_code error;
+    if (out) {
+        std::filesystem::rename(written, path, error);
+    }
+    if (!out || error) {
+        std::filesystem::remove(written, error);
         ShowMessageHoldingGame(game, kSaveFailed);
     }
 }

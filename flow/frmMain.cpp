@@ -182,7 +182,8 @@ void frmMain::Form_Load() {
     if (!fullScreen) {
         loadProblems_.push_back(SettingsProblem(config));
     }
-    if (!fullScreen || TrimBlanks(*fullScreen) == "0") {
+    // A damaged setting reads as windowed everywhere, so the check mark says what the display is.
+    if (!ConfigSaysFullScreen(game_.module().mediaFolder)) {
         setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
     } else {
         Action(MenuItem::mnuFullScreen)->setChecked(true);

@@ -116,6 +116,12 @@ const std::array<std::string, 256>& Expansions() {
 }
 
 std::string DecodeText(std::string_view packed) {
+    // No step makes the text shorter, so a packed text past the run expansion's limit can only
+    // fail there: refuse it before substituting, which would multiply a huge file many times.
+    if (packed.size() > kMaxRunText) {
+        throw std::runtime_error("the text has " + std::to_string(packed.size()) +
+                                 " characters; at most 32767 can be expanded");
+    }
     const std::array<std::string, 256>& expansions = Expansions();
     std::string text;
     text.reserve(packed.size() * 8);

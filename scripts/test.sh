@@ -7,3 +7,11 @@ install_packages "${GRB_PACKAGES[@]}" "${GRB_TEST_PACKAGES[@]}"
 configure_and_build
 cd "$BUILD"
 ctest --output-on-failure -j"$(nproc)"
+
+# The unit and scenario tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz harness for a bounded time.
+bash "$ROOT/scripts/sanitize-and-fuzz.sh"
+
+# Two hours of virtual play on every level, in both builds: no crash, no sanitizer report,
+# memory that does not grow.
+bash "$ROOT/scripts/soak.sh"

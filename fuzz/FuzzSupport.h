@@ -1,0 +1,120 @@
+// Shared pieces of the fuzz harnesses: a recording host, a temporary folder and checks.
+#pragma once
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Game.h"
+#include "Host.h"
+#include "Random.h"
+
+namespace grb::fuzz {
+
+// A host without a display: a settable clock, seeded randomness, recorded messages and sounds.
+class RecordingHost : public Host {
+public:
+    RecordingHost() {
+        for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
+                              MenuItem::mnuFullScreen, MenuItem::mnuAbout}) {
+            menu_[static_cast<std::size_t>(item)] = true;
+        }
+    }
+
+    float Clock() override { return clock; }
+    float Random() override { return random_.Next(); }
+    void Randomize(float seed) override { random_.Seed(seed); }
+    void PlaySound(std::string_view fileName) override { sounds.emplace_back(fileName); }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::string InputText(const std::string&) override { return {}; }
+    bool IsMenuEnabled(MenuItem item) const override {
+        return menu_[static_cast<std::size_t>(item)];
+    }
+    void SetMenuEnabled(MenuItem item, bool enabled) override {
+        menu_[static_cast<std::size_t>(item)] = enabled;
+    }
+
+    // Back to the state of a new host, for the next input.
+    void Reset() { *this = RecordingHost(); }
+
+    float clock = 36000.0f;
+    std::vector<std::string> messages;
+    std::vector<std::string> sounds;
+
+private:
+    RandomGenerator random_{1};
+    std::array<bool, kMenuItemCount> menu_{};
+};
+
+// Stops the run with a message naming the broken rule; libFuzzer keeps the input.
+[[noreturn]] inline void Fail(const char* rule) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", rule);
+    std::abort();
+}
+
+inline void Check(bool holds, const char* rule) {
+    if (!holds) {
+        Fail(rule);
+    }
+}
+
+// A folder of this process's own under the temporary folder, removed when the process exits.
+inline const std::filesystem::path& ProcessFolder() {
+    // Never destroyed, so that the clean-up at exit can still name it.
+    static const std::filesystem::path* const folder = [] {
+        auto* made = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                               ("grb-fuzz-" + std::to_string(::getpid())));
+        std::filesystem::remove_all(*made);
+        std::filesystem::create_directories(*made);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(ProcessFolder(), ignored);
+        });
+        return made;
+    }();
+    return *folder;
+}
+
+// One game for the whole process, put back to the state of a new one for each input: a new
+// game would allocate and touch its whole board surface every time, which costs more than the
+// rest of a run. The surface itself keeps old drawings, which no rule ever reads.
+class ReusedGame {
+public:
+    explicit ReusedGame(const std::filesystem::path& media)
+        : game_(host_, media), fresh_(game_.TakeSnapshot()) {}
+
+    Game& Fresh() {
+        host_.Reset();
+        game_.Restore(fresh_);
+        game_.Picture1().TakeDirtyRects();
+        game_.SetDrawing(true);
+        return game_;
+    }
+    RecordingHost& host() { return host_; }
+
+private:
+    RecordingHost host_;
+    Game game_;
+    Game::Snapshot fresh_;
+};
+
+inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    Check(static_cast<bool>(out), "the harness could not write its temporary file");
+}
+
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+}  // namespace grb::fuzz

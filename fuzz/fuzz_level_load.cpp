@@ -1,0 +1,148 @@
+// Fuzz harness: arbitrary bytes as a level file, loaded and then played for a minute of game time.
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "Files.h"
+#include "FuzzSupport.h"
+#include "Game.h"
+#include "Messages.h"
+
+namespace grb::fuzz {
+namespace {
+
+// The enemy tick compares every enemy with every other one in each of up to as many passes as
+// there are enemies: a level with thousands of them is loaded, but not played here.
+constexpr int kMaxEnemiesPlayed = 200;
+// Steps of 100 ms: a player tick every 2, an enemy tick every 3, a hole tick every step; half
+// a minute of play, in which holes are dug and refill several times over.
+constexpr int kSteps = 300;
+// The rules only ever write tile codes into the board: it is checked now and then.
+constexpr int kStepsBetweenBoardChecks = 25;
+// Levels lost or won are started again this many times at most.
+constexpr int kMaxRestarts = 3;
+
+void CheckBoard(const GameState& s) {
+    for (const auto& column : s.intBoard) {
+        for (std::int16_t cell : column) {
+            Check(cell >= Empty && cell <= HiddenLadder, "a board cell holds no tile code");
+        }
+    }
+}
+
+// Everything the rules index with must stay on the board, and each list one longer than its
+// count (slot 0 is never used).
+void CheckFigures(const GameState& s) {
+    Check(IsOnGrid(s.intPlayerX, s.intPlayerY), "the player is off the grid");
+    Check(s.intPlayerFrame == 0 || s.intPlayerFrame == 1, "the player's pose is not 0 or 1");
+    Check(s.intEnemyCount >= 0, "the enemy count is negative");
+    Check(s.Enemies.size() == static_cast<std::size_t>(s.intEnemyCount) + 1,
+          "the enemy list does not match the enemy count");
+    for (int i = 1; i <= s.intEnemyCount; ++i) {
+        Check(IsOnGrid(s.Enemies[i].intX, s.Enemies[i].intY), "an enemy is off the grid");
+        Check(s.Enemies[i].intFrame == 0 || s.Enemies[i].intFrame == 1,
+              "an enemy's pose is not 0 or 1");
+    }
+    Check(s.intHoleCount >= 0, "the hole count is negative");
+    Check(s.Holes.size() == static_cast<std::size_t>(s.intHoleCount) + 1,
+          "the hole list does not match the hole count");
+    for (int i = 1; i <= s.intHoleCount; ++i) {
+        Check(IsOnGrid(s.Holes[i].intX, s.Holes[i].intY), "a hole is off the grid");
+    }
+}
+
+// Keys from the bytes themselves, so that a saved input replays exactly.
+class KeyStream {
+public:
+    explicit KeyStream(std::string_view bytes) {
+        for (char c : bytes) {
+            state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+        }
+    }
+    std::int16_t Next() {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        static constexpr std::int16_t kKeys[] = {kKeyLeft, kKeyRight, kKeyUp,
+                                                 kKeyDown, kKeySpace, 0};
+        return kKeys[(state_ >> 33) % std::size(kKeys)];
+    }
+
+private:
+    std::uint64_t state_ = 0xCBF29CE484222325ULL;
+};
+
+void Start(Game& game) {
+    game.FreezeGame();
+    game.LoadLevel(game.LevelPath(1));
+    game.ResumeGame();
+}
+
+}  // namespace
+}  // namespace grb::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace grb;
+    using namespace grb::fuzz;
+    static ReusedGame reused([] {
+        std::filesystem::path folder = ProcessFolder() / "Media";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }());
+    const std::string_view bytes = AsText(data, size);
+
+    Game& game = reused.Fresh();
+    RecordingHost& host = reused.host();
+    game.module().intLevel = 1;
+    game.module().intLevelCount = 3;
+    WriteBytes(game.LevelPath(1), bytes);
+
+    game.FreezeGame();
+    game.LoadLevel(game.LevelPath(1));
+    CheckBoard(game.state());
+    CheckFigures(game.state());
+    Check(host.messages.size() <= 1, "one load showed more than one message");
+    if (host.messages.empty()) {
+        Check(!std::filesystem::exists(game.MediaPath("_ItLevel.grb")),
+              "a level loaded without a message left its working copy behind");
+    } else {
+        Check(host.messages[0] == messages::kLevelDamaged ||
+                  host.messages[0] == messages::kLevelUnreadable,
+              "a failed load showed a message other than the two level messages");
+    }
+    Check(ReadFileBytes(game.LevelPath(1)) == std::string(bytes),
+          "loading changed the level file itself");
+
+    if (game.state().intEnemyCount > kMaxEnemiesPlayed) {
+        return 0;
+    }
+    // The load has drawn every cell and figure; play decides the same without drawing, and
+    // drawing every step would cost more than all the rest of a run.
+    game.SetDrawing(false);
+    game.ResumeGame();
+    KeyStream keys(bytes);
+    int restarts = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        host.clock += 0.1f;
+        if (step % 2 == 0) {
+            game.state().intKeyCode = keys.Next();
+            game.PlayerTick();
+        }
+        game.HoleTick();
+        if (step % 3 == 0) {
+            game.EnemyTick();
+        }
+        CheckFigures(game.state());
+        if (step % kStepsBetweenBoardChecks == 0) {
+            CheckBoard(game.state());
+        }
+        if (!game.IsRunning()) {
+            if (++restarts > kMaxRestarts) {
+                break;
+            }
+            Start(game);
+            CheckFigures(game.state());
+        }
+    }
+    CheckBoard(game.state());
+    return 0;
+}

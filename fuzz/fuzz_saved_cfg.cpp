@@ -1,0 +1,78 @@
+// Fuzz harness: arbitrary bytes as Saved.cfg, loaded through the game, and as a saved item.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Files.h"
+#include "FuzzSupport.h"
+#include "Game.h"
+#include "LevelPacker.h"
+#include "LevelSource.h"
+#include "Messages.h"
+#include "SavedProgress.h"
+
+namespace grb::fuzz {
+namespace {
+
+// A Media folder holding level 1 only: the player on the floor, an enemy and a ladder out.
+std::filesystem::path MakeMedia() {
+    std::filesystem::path folder = ProcessFolder() / "Media";
+    std::filesystem::create_directories(folder);
+    std::string source;
+    for (int row = 0; row < kRows - 2; ++row) {
+        source += std::string(kColumns - 1, '.') + "H\n";
+    }
+    source += "P....*.....E" + std::string(kColumns - 13, '.') + "H\n";
+    source += std::string(kColumns, '#') + "\n";
+    WriteBytes(folder / "1.grb", PackText(ToPlainText(ParseLevelSource(source))));
+    return folder;
+}
+
+}  // namespace
+}  // namespace grb::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace grb;
+    using namespace grb::fuzz;
+    static const std::filesystem::path media = MakeMedia();
+    static ReusedGame reused(media);
+    static const std::optional<std::string> levelFile = ReadFileBytes(media / "1.grb");
+    const std::string_view bytes = AsText(data, size);
+    const std::filesystem::path saved = media / "Saved.cfg";
+
+    // The scrambled item on its own: a level read back is never negative, and it scrambles
+    // back to itself.
+    if (const std::optional<std::int16_t> level = UnscrambleLevel(bytes)) {
+        Check(*level >= 0, "a saved item read as a negative level");
+        Check(UnscrambleLevel(ScrambleLevel(*level)) == level,
+              "a level read from a saved item does not survive saving again");
+    }
+
+    WriteBytes(saved, bytes);
+    Game& game = reused.Fresh();
+    RecordingHost& host = reused.host();
+    game.module().intLevel = 7;
+    LoadSavedLevel(game);
+    Check(ReadFileBytes(saved) == std::string(bytes), "loading changed Saved.cfg");
+    Check(ReadFileBytes(media / "1.grb") == levelFile, "loading changed the level file");
+    const bool started = !host.messages.empty() && host.messages.back() == messages::kReady;
+    if (started) {
+        Check(game.module().intLevel >= 0, "a saved level started as a negative number");
+        Check(game.IsRunning(), "a started saved level is not running");
+    } else {
+        Check(host.messages.size() == 1, "a refused Saved.cfg showed other than one message");
+        Check(game.module().intLevel == 7, "a refused Saved.cfg changed the level");
+        Check(!game.IsRunning(), "a refused Saved.cfg started the game");
+        return 0;
+    }
+
+    // Whatever level was started is saved and read back unchanged.
+    const std::int16_t level = game.module().intLevel;
+    SaveLoadedLevel(game);
+    host.messages.clear();
+    game.module().intLevel = 7;
+    LoadSavedLevel(game);
+    Check(game.module().intLevel == level, "a saved level did not load back as itself");
+    return 0;
+}
