@@ -50,12 +50,18 @@ play() {
 }
 
 # One level: the soak, and the same play twice as long; memory must not grow with play time.
+# Under the sanitizers memory is not compared (their allocator holds freed memory back for a
+# while on purpose): there the soak looks for crashes and sanitizer reports.
 soak_level() {
-    local grbsim="$1" media="$2" level="$3" work="$4"
+    local grbsim="$1" media="$2" level="$3" work="$4" sanitized="$5"
     make_script "$level" "$HOURS" > "$work/soak-$level.txt"
-    make_script "$level" "$((HOURS * 2))" > "$work/long-$level.txt"
     local peak long
     peak="$(play "$grbsim" "$media" "$work/soak-$level.txt" "$work/out-$level")" || return 1
+    if [ "$sanitized" = 1 ]; then
+        echo "level $level: ok under the sanitizers"
+        return 0
+    fi
+    make_script "$level" "$((HOURS * 2))" > "$work/long-$level.txt"
     long="$(play "$grbsim" "$media" "$work/long-$level.txt" "$work/long-out-$level")" || return 1
     if [ "$long" -gt $((peak + peak / 10 + 2048)) ]; then
         echo "level $level: memory grows with play time: $peak KB after ${HOURS} h, $long KB after $((HOURS * 2)) h"
@@ -77,10 +83,14 @@ for build in "${builds[@]}"; do
     media="$(mktemp -d)"
     cp "$build"/bin/Media/*.grb "$build/bin/Media/Levels.ini" "$media/"
     count="$(tr -dc '0-9' < "$media/Levels.ini")"
+    sanitized=0
+    if grep -qE '^GRB_(FUZZ|SANITIZE):BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+        sanitized=1
+    fi
     echo "== soak of $count levels, $HOURS h each, with $grbsim"
     started=$SECONDS
     for level in $(seq 1 "$count"); do
-        soak_level "$grbsim" "$media" "$level" "$media" || failed=1
+        soak_level "$grbsim" "$media" "$level" "$media" "$sanitized" || failed=1
     done
     echo "== $((SECONDS - started)) s"
     rm -rf "$media"
