@@ -2,7 +2,6 @@
 #include <stdexcept>
 
 #include "Conversions.h"
-#include "Files.h"
 #include "Game.h"
 #include "Messages.h"
 #include "PictureSet.h"
@@ -33,12 +32,8 @@ void Game::LoadLevel(const std::filesystem::path& path) {
     try {
         std::filesystem::copy_file(path, workingCopy,
                                    std::filesystem::copy_options::overwrite_existing);
-        DecodeLevelFile(workingCopy);
-        std::optional<std::string> text = ReadFileBytes(workingCopy);
-        if (!text) {
-            throw std::runtime_error("working copy unreadable");
-        }
-        ItemReader reader(std::move(*text));
+        // The decoded working copy, as it stands in the file after decoding.
+        ItemReader reader(DecodeLevelFile(workingCopy));
         if (reader.ReadText() != kMagicWord) {
             host_.ShowMessage(std::string(messages::kLevelUnreadable));
             return;

@@ -137,7 +137,7 @@ std::string DecodeText(std::string_view packed) {
     return text;
 }
 
-void DecodeLevelFile(const std::filesystem::path& path) {
+std::string DecodeLevelFile(const std::filesystem::path& path) {
     std::string packed;
     {
         std::ifstream in(path, std::ios::in | std::ios::binary);
@@ -166,6 +166,10 @@ void DecodeLevelFile(const std::filesystem::path& path) {
     if (!out) {
         throw std::runtime_error("cannot write level file " + path.string());
     }
+    if (plain.size() < packed.size()) {
+        plain.append(packed, plain.size(), std::string::npos);  // the tail left in the file
+    }
+    return plain;
 }
 
 }  // namespace grb

@@ -32,7 +32,8 @@ std::string ExpandRuns(std::string_view text);
 std::string DecodeText(std::string_view packed);
 
 // Decodes the file at path in place. The file is not shortened: a shorter result leaves the
-// packed file's last bytes behind it. Throws std::runtime_error on any failure.
-void DecodeLevelFile(const std::filesystem::path& path);
+// packed file's last bytes behind it. Returns the file's content as it now stands, so that the
+// reader need not read it back. Throws std::runtime_error on any failure.
+std::string DecodeLevelFile(const std::filesystem::path& path);
 
 }  // namespace grb
