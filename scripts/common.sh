@@ -40,3 +40,31 @@ configure_and_build() {
     done
     cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"
 }
+
+# In a display: copies the built program with its Media folder into a new folder, starts it
+# (extra environment may be given as NAME=VALUE arguments), waits for the main window after the
+# intro, and starts level 1 with Ctrl+F9 and Enter. Sets GAME_PID and GAME_FOLDER.
+start_game_level1() {
+    GAME_FOLDER="$(mktemp -d)"
+    cp "$BUILD/bin/grubbleton" "$BUILD/bin/grbmodeguard" "$GAME_FOLDER/"
+    cp -r "$BUILD/bin/Media" "$GAME_FOLDER/"
+    env "$@" "$GAME_FOLDER/grubbleton" >/dev/null 2>&1 &
+    GAME_PID=$!
+    # The intro plays in the splash window; the main window is the visible one afterwards.
+    local window=""
+    for _ in $(seq 300); do
+        window="$(xdotool search --onlyvisible --name 'VelgaNorK Grubbleton' 2>/dev/null | head -1 || true)"
+        if [ -n "$window" ] && xdotool getwindowgeometry "$window" | grep -q 638x505; then
+            break
+        fi
+        sleep 0.1
+    done
+    sleep 2  # the fade-in
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool mousemove 300 300 key ctrl+F9
+    sleep 1
+    xdotool key Return
+}
+
+# CPU time used so far by a process, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

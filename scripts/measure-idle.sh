@@ -7,29 +7,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 SECONDS_TO_MEASURE="${1:-30}"
 
 measure() {
-    local work
-    work="$(mktemp -d)"
-    cp "$BUILD/bin/grubbleton" "$work/"
-    cp -r "$BUILD/bin/Media" "$work/"
-    "$work/grubbleton" &
-    local pid=$!
-    local window=""
-    for _ in $(seq 100); do
-        window="$(xdotool search --name 'VelgaNorK Grubbleton' 2>/dev/null | head -1 || true)"
-        [ -n "$window" ] && break
-        sleep 0.2
-    done
-    sleep 3  # the fade-in
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool mousemove 300 300 key ctrl+F9
-    sleep 1
-    xdotool key Return
+    start_game_level1
+    local pid=$GAME_PID work=$GAME_FOLDER
     sleep 2
     local ticks_per_second before after
     ticks_per_second="$(getconf CLK_TCK)"
-    before="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+    before="$(cpu_ticks "$pid")"
     sleep "$SECONDS_TO_MEASURE"
-    after="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+    after="$(cpu_ticks "$pid")"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     rm -rf "$work"
@@ -42,6 +27,6 @@ if [ "${GRB_INSIDE_DISPLAY:-}" = 1 ]; then
     measure
 else
     install_packages "${GRB_PACKAGES[@]}" "${GRB_TEST_PACKAGES[@]}"
-    configure_and_build grubbleton grbprobe grb_media
+    configure_and_build grubbleton grbprobe grbmodeguard grb_media
     GRB_INSIDE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$SECONDS_TO_MEASURE"
 fi

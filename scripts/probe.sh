@@ -7,26 +7,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 IDLE_SECONDS="${1:-30}"
 
 probe() {
-    local work log pid window
-    work="$(mktemp -d)"
-    cp "$BUILD/bin/grubbleton" "$BUILD/bin/grbmodeguard" "$work/"
-    cp -r "$BUILD/bin/Media" "$work/"
-    log="$work/ticks.log"
-    GRB_TICK_LOG="$log" "$work/grubbleton" >/dev/null 2>&1 &
-    pid=$!
-    # The intro plays in the splash window; the main window is the visible one afterwards.
-    for _ in $(seq 300); do
-        window="$(xdotool search --onlyvisible --name 'VelgaNorK Grubbleton' 2>/dev/null | head -1 || true)"
-        if [ -n "$window" ] && [ "$(xdotool getwindowgeometry "$window" | grep -c 638x505)" = 1 ]; then
-            break
-        fi
-        sleep 0.1
-    done
-    sleep 2  # the fade-in
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool mousemove 300 300 key ctrl+F9
-    sleep 1
-    xdotool key Return
+    local work log pid
+    log="$(mktemp)"
+    start_game_level1 GRB_TICK_LOG="$log"
+    pid=$GAME_PID
+    work=$GAME_FOLDER
     # Scripted play: walk right and back for ten seconds.
     for _ in $(seq 5); do
         for key in Right Right Right Right Left Left Left Left; do
@@ -36,9 +21,9 @@ probe() {
     done
     local hz before after
     hz="$(getconf CLK_TCK)"
-    before="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+    before="$(cpu_ticks "$pid")"
     sleep "$IDLE_SECONDS"
-    after="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
+    after="$(cpu_ticks "$pid")"
     local peak
     peak="$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")"
     kill "$pid"
@@ -58,7 +43,7 @@ probe() {
                     name, NR, v[int((NR + 1) / 2)], v[int(NR * 0.1) + 1], v[int(NR * 0.9)], target
             }'
     done
-    rm -rf "$work"
+    rm -rf "$work" "$log"
 }
 
 if [ "${GRB_INSIDE_DISPLAY:-}" = 1 ]; then
