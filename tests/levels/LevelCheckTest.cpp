@@ -12,6 +12,7 @@
 #include "LevelCheck.h"
 #include "LevelFixture.h"
 #include "LevelSource.h"
+#include "ShippedLevels.h"
 
 namespace grb::test {
 namespace {
@@ -146,19 +147,6 @@ TEST(Grblevelcheck, ExitStatusSaysWhetherAnyFileHasAProblem) {
     EXPECT_EQ(run("good.txt missing.txt").first, 2);
     std::error_code error;
     fs::remove_all(folder, error);
-}
-
-std::vector<int> ShippedLevels() {
-    std::vector<int> levels;
-    for (const auto& entry : fs::directory_iterator(GRB_LEVELS_DIR)) {
-        const std::string stem = entry.path().stem().string();
-        if (entry.path().extension() == ".txt" && !stem.empty() && stem[0] != '0' &&
-            stem.find_first_not_of("0123456789") == std::string::npos) {
-            levels.push_back(std::stoi(stem));
-        }
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
 }
 
 // The game plays levels 1, 2, ... up to the number of files: a gap would end it early.

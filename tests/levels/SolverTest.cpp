@@ -10,6 +10,7 @@
 #include "LevelFixture.h"
 #include "Messages.h"
 #include "Settings.h"
+#include "ShippedLevels.h"
 #include "Simulator.h"
 #include "Solver.h"
 
@@ -20,19 +21,6 @@ namespace fs = std::filesystem;
 
 // Positions one level may cost; the hardest shipped level takes about a third of it.
 constexpr std::size_t kBudget = 3'000'000;
-
-std::vector<int> ShippedLevels() {
-    std::vector<int> levels;
-    for (const auto& entry : fs::directory_iterator(GRB_LEVELS_DIR)) {
-        const std::string stem = entry.path().stem().string();
-        if (entry.path().extension() == ".txt" && !stem.empty() && stem[0] != '0' &&
-            stem.find_first_not_of("0123456789") == std::string::npos) {
-            levels.push_back(std::stoi(stem));
-        }
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
 
 // The messages shown while the script plays, from a fresh start.
 std::vector<std::string> Replay(const fs::path& media, const std::string& script) {
