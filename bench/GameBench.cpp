@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -130,10 +131,19 @@ void BM_EnemyTick(benchmark::State& state) {
         board.game.EnemyTick();
         state.PauseTiming();
         board.game.state().Enemies = board.start;
+        if (!board.game.IsRunning()) {
+            board.game.ResumeGame();  // an enemy caught the player: play on all the same
+        }
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_EnemyTick)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemyTick)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PlayerTick(benchmark::State& state) {
     TickBoard board(static_cast<int>(state.range(0)));
@@ -177,6 +187,28 @@ void BM_SimulationTicks(benchmark::State& state) {
         static_cast<double>(sim.ticksRun() - before), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SimulationTicks)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Headless play of a real game: a shipped level's winning script, with its keys, digging and
+// enemies, replayed from the start each time. Ticks of all three timers per second.
+void BM_PlayWinningScript(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const std::optional<std::string> script =
+        ReadFileBytes(fs::path(GRB_SOLUTIONS_DIR) / (std::to_string(level) + ".txt"));
+    if (!script) {
+        state.SkipWithError("no winning script for this level");
+        return;
+    }
+    const std::vector<ScriptCommand> commands = ParseScript(*script);
+    std::int64_t ticks = 0;
+    for (auto _ : state) {
+        Simulator sim(SimOptions{MediaCopy(), 1, 36000.0f});
+        RunScript(sim, commands, [](const std::string&) {});
+        ticks += sim.ticksRun();
+    }
+    state.counters["ticks_per_second"] =
+        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlayWinningScript)->Arg(6)->Arg(14)->Arg(22)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace grb

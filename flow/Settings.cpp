@@ -8,8 +8,59 @@
 
 namespace grb {
 
+namespace {
+
+// Where the first item of `text` ends: just past the comma or line end after it (outside a
+// quoted part), or npos while the text read so far holds no such end.
+std::size_t FirstItemEnd(std::string_view text) {
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string_view::npos) {
+        return at;
+    }
+    if (text[at] == '"') {
+        at = text.find('"', at + 1);
+        if (at == std::string_view::npos) {
+            return at;
+        }
+    }
+    at = text.find_first_of(",\r\n", at);
+    return at == std::string_view::npos ? at : at + 1;
+}
+
+// The file's bytes up to the end of its first item and one byte more (the LF of a CR LF), or
+// the whole file when it is shorter: a settings file's first line is all that counts, however
+// long the file.
+std::optional<std::string> ReadFirstItemBytes(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    constexpr std::size_t kChunk = 4096;
+    std::string text;
+    std::size_t end = std::string::npos;
+    while (in && (end == std::string::npos || text.size() <= end)) {
+        const std::size_t had = text.size();
+        text.resize(had + kChunk);
+        in.read(text.data() + had, static_cast<std::streamsize>(kChunk));
+        text.resize(had + static_cast<std::size_t>(in.gcount()));
+        if (end == std::string::npos) {
+            end = FirstItemEnd(text);
+        }
+    }
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::optional<std::string> ReadFirstItem(const std::filesystem::path& path) {
-    std::optional<std::string> text = ReadFileBytes(path);
+    std::optional<std::string> text = ReadFirstItemBytes(path);
     if (!text) {
         return std::nullopt;
     }

@@ -32,7 +32,7 @@ std::filesystem::path Game::LevelPath(int level) const {
 
 void Game::DrawTile(int picture, int x, int y) {
     if (drawing_) {
-        surface_.DrawTile(Pictures()[picture], x, y);
+        surface_.DrawCellTile(picture, Pictures()[picture], x, y);
     }
 }
 
@@ -99,6 +99,9 @@ void Game::SetFinalStairWay() {
 }
 
 std::int16_t Game::EnemyAt(int x, int y) const {
+    if (enemyGrid_.active() && IsOnGrid(x, y)) {
+        return enemyGrid_.At(x, y);
+    }
     const int count = state_.intEnemyCount;
     for (int i = 1; i <= count; ++i) {
         if (state_.Enemies[i].intX == x && state_.Enemies[i].intY == y) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
+#include "EnemyGrid.h"
 #include "GameState.h"
 #include "Host.h"
 #include "Surface.h"
@@ -92,6 +94,8 @@ public:
 private:
     enum class Step { Left, Right, Up, Down, Fall };
     bool MoveEnemy(Step step);
+    // The chase rule for enemy j; true when it stepped or fell.
+    bool ChaseEnemy(int j);
     bool StepPlayer(int dx, int dy, int spriteBase, const char* direction);
     void TurnPlayer(int spriteBase, const char* direction);
     void RepaintPlayerCell();
@@ -105,6 +109,10 @@ private:
     Surface surface_;
     TimerIntervals timers_;
     bool drawing_ = true;
+    // Live only inside an enemy tick, where nothing but the enemies' own moves change them.
+    EnemyGrid enemyGrid_;
+    std::vector<std::int16_t> waitingEnemies_;
+    int catchesInTick_ = 0;
 };
 
 // Time from `earlier` to `later` on a clock that restarts at 0 at midnight: a span that crosses

@@ -13,33 +13,33 @@ void Game::EnemyTick() {
         s.Enemies[i].bolMoved = 0;
     }
     const int passes = s.intEnemyCount;
+    // Every pass visits the enemies in index order and passes over those that have moved in
+    // this tick; visiting only the ones still waiting is the same walk, without the skips.
+    std::vector<std::int16_t>& waiting = waitingEnemies_;
+    auto collectWaiting = [&](int after) {
+        waiting.clear();
+        for (int i = after + 1; i <= s.intEnemyCount; ++i) {
+            if (!s.Enemies[i].bolMoved) {
+                waiting.push_back(static_cast<std::int16_t>(i));
+            }
+        }
+    };
+    collectWaiting(0);
+    enemyGrid_.Build(s.Enemies, s.intEnemyCount);
     for (int pass = 1; pass <= passes; ++pass) {
         bool anyMoved = false;
-        for (int j = 1; j <= s.intEnemyCount; ++j) {
-            s.intCurrentEnemy = static_cast<std::int16_t>(j);
-            if (s.Enemies[j].bolMoved) {
-                continue;
-            }
-            if (EnemyFall()) {
-                anyMoved = true;
-                continue;
-            }
-            s.bolVerticalMove = false;
-            if (s.intPlayerY < s.Enemies[j].intY) {
-                s.bolVerticalMove = MoveEnemyUp();
-            }
-            if (s.Enemies[j].intY < s.intPlayerY) {
-                s.bolVerticalMove = MoveEnemyDown();
-            }
-            if (s.bolVerticalMove) {
-                anyMoved = true;
-                continue;
-            }
-            if (s.intPlayerX < s.Enemies[j].intX && MoveEnemyLeft()) {
+        for (std::size_t k = 0; k < waiting.size(); ++k) {
+            const int j = waiting[k];
+            const int caughtBefore = catchesInTick_;
+            if (ChaseEnemy(j)) {
                 anyMoved = true;
             }
-            if (s.Enemies[j].intX < s.intPlayerX && MoveEnemyRight()) {
-                anyMoved = true;
+            if (catchesInTick_ != caughtBefore) {
+                // The defeat message ran other events, which may have changed the enemies: the
+                // pass goes on over whoever now comes after j, from a fresh grid.
+                collectWaiting(j);
+                k = static_cast<std::size_t>(-1);
+                enemyGrid_.Build(s.Enemies, s.intEnemyCount);
             }
         }
         // A pass in which nobody moved leaves everything as it was, so every later pass
@@ -47,7 +47,38 @@ void Game::EnemyTick() {
         if (!anyMoved) {
             break;
         }
+        collectWaiting(0);
     }
+    enemyGrid_.Deactivate();
+}
+
+bool Game::ChaseEnemy(int j) {
+    GameState& s = state_;
+    s.intCurrentEnemy = static_cast<std::int16_t>(j);
+    if (s.Enemies[j].bolMoved) {
+        return false;
+    }
+    if (EnemyFall()) {
+        return true;
+    }
+    s.bolVerticalMove = false;
+    if (s.intPlayerY < s.Enemies[j].intY) {
+        s.bolVerticalMove = MoveEnemyUp();
+    }
+    if (s.Enemies[j].intY < s.intPlayerY) {
+        s.bolVerticalMove = MoveEnemyDown();
+    }
+    if (s.bolVerticalMove) {
+        return true;
+    }
+    bool moved = false;
+    if (s.intPlayerX < s.Enemies[j].intX && MoveEnemyLeft()) {
+        moved = true;
+    }
+    if (s.Enemies[j].intX < s.intPlayerX && MoveEnemyRight()) {
+        moved = true;
+    }
+    return moved;
 }
 
 bool Game::MoveEnemy(Step step) {
@@ -95,8 +126,14 @@ bool Game::MoveEnemy(Step step) {
     DrawTile(s.Cell(x, y), x, y);
     e.intX = static_cast<std::int16_t>(x + dx);
     e.intY = static_cast<std::int16_t>(y + dy);
+    if (enemyGrid_.active()) {
+        enemyGrid_.Move(s.intCurrentEnemy, x, y, e.intX, e.intY);
+    }
     DrawSprite(spriteBase + e.intFrame, e.intX, e.intY);
     if (e.intX == s.intPlayerX && e.intY == s.intPlayerY) {
+        // Other events run inside the message: the grid cannot follow what they change.
+        enemyGrid_.Deactivate();
+        ++catchesInTick_;
         PlayerLost();
     }
     EnemyRec& moved = s.Enemies[s.intCurrentEnemy];  // the message may have run other events

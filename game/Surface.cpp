@@ -35,7 +35,17 @@ void Surface::Blit(const Picture& picture, int x, int y, Combine combine) {
         Rgb* dst = image_.pixels.data() + std::size_t(row) * image_.width + left;
         combine(src, dst, columns);
     }
+    ForgetCells(left, top, right, bottom);
     AddDirty({left, top, columns, bottom - top});
+}
+
+// The pixels of every cell the rectangle touches are no longer known to show a tile.
+void Surface::ForgetCells(int left, int top, int right, int bottom) {
+    for (int column = left / kCellSize; column <= (right - 1) / kCellSize; ++column) {
+        for (int row = top / kCellSize; row <= (bottom - 1) / kCellSize; ++row) {
+            cellTiles_[column * kRows + row] = kUnknownTile;
+        }
+    }
 }
 
 // Keeps the list short for viewers that look rarely (or never, as the headless runner): past
@@ -70,8 +80,33 @@ void Surface::DrawTile(const Picture& picture, int x, int y) {
     });
 }
 
+void Surface::DrawCellTile(int tag, const Picture& picture, int x, int y) {
+    const bool wholeCell = IsOnGrid(x, y) && picture.width == kCellSize &&
+                           picture.height == kCellSize && tag >= 0 && tag <= INT8_MAX;
+    if (!wholeCell) {
+        DrawTile(picture, x, y);
+        return;
+    }
+    std::int8_t& shown = cellTiles_[(x / kCellSize) * kRows + y / kCellSize];
+    if (shown == tag) {
+        return;
+    }
+    DrawTile(picture, x, y);
+    shown = static_cast<std::int8_t>(tag);
+}
+
 void Surface::DrawSprite(const Picture& picture, int x, int y) {
     Blit(picture, x, y, [](const Rgb* src, Rgb* dst, int count) {
+        if (count == kCellSize) {
+            // A whole figure row, of fixed size: done in a few vector operations.
+            std::array<Rgb, kCellSize> row;
+            std::memcpy(row.data(), dst, sizeof row);
+            for (int i = 0; i < kCellSize; ++i) {
+                row[i] &= src[i];
+            }
+            std::memcpy(dst, row.data(), sizeof row);
+            return;
+        }
         for (int i = 0; i < count; ++i) {
             dst[i] &= src[i];
         }
@@ -80,6 +115,7 @@ void Surface::DrawSprite(const Picture& picture, int x, int y) {
 
 void Surface::Clear(Rgb colour) {
     std::fill(image_.pixels.begin(), image_.pixels.end(), colour);
+    cellTiles_.fill(kUnknownTile);
     dirty_.assign(1, DirtyRect{0, 0, image_.width, image_.height});
 }
 

@@ -1,6 +1,7 @@
 // Pictures and the persistent board surface they are drawn on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
 
     // A tile: the picture's pixels replace the surface's.
     void DrawTile(const Picture& picture, int x, int y);
+    // A tile on a cell of the board, known by `tag` (its index in the picture set): when the
+    // cell already shows exactly that tile, the surface is left as it is.
+    void DrawCellTile(int tag, const Picture& picture, int x, int y);
     // A sprite: bitwise AND of picture and surface (the SRCAND raster operation).
     void DrawSprite(const Picture& picture, int x, int y);
     void Clear(Rgb colour = kWhite);
@@ -57,9 +61,20 @@ private:
     template <typename Combine>
     void Blit(const Picture& picture, int x, int y, Combine combine);
     void AddDirty(const DirtyRect& rect);
+    void ForgetCells(int left, int top, int right, int bottom);
+
+    static constexpr std::int8_t kUnknownTile = -1;
 
     Picture image_;
     std::vector<DirtyRect> dirty_;
+    // For each cell, the tag of the tile its pixels are known to show, or kUnknownTile.
+    std::array<std::int8_t, kColumns* kRows> cellTiles_ = MakeUnknownCells();
+
+    static std::array<std::int8_t, kColumns * kRows> MakeUnknownCells() {
+        std::array<std::int8_t, kColumns * kRows> cells{};
+        cells.fill(kUnknownTile);
+        return cells;
+    }
 };
 
 }  // namespace grb

@@ -1,7 +1,9 @@
 // FluidSetup: the FluidSynth synthesizer the music plays through, and a MIDI file started on it.
 #include "FluidSetup.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <mutex>
 #include <string>
 
@@ -73,6 +75,8 @@ FluidSynthesizer::FluidSynthesizer() {
     fluid_settings_setnum(settings_, "synth.sample-rate", kFluidSampleRate);
     fluid_settings_setnum(settings_, "synth.gain", kGain);
     fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    fluid_settings_setint(settings_, "audio.period-size", kFluidPeriodFrames);
+    fluid_settings_setint(settings_, "audio.periods", 2);
     // Load only the instruments the music chooses, not the whole bank: the General MIDI bank
     // is about 150 MB, the few instruments a tune uses a small part of it.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
@@ -93,6 +97,20 @@ FluidSynthesizer::~FluidSynthesizer() {
     delete_fluid_settings(settings_);
 }
 
+void RenderFrames(const FluidSynthesizer& synthesizer, int frames, std::int16_t* out) {
+    constexpr int kPiece = 256;
+    std::array<float, 2 * kPiece> piece{};
+    while (frames > 0) {
+        const int count = std::min(frames, kPiece);
+        fluid_synth_write_float(synthesizer.Synth(), count, piece.data(), 0, 2, piece.data(), 1, 2);
+        for (int i = 0; i < 2 * count; ++i) {
+            *out++ = static_cast<std::int16_t>(
+                std::lround(std::clamp(piece[i] * 32768.0f, -32768.0f, 32767.0f)));
+        }
+        frames -= count;
+    }
+}
+
 void FluidPlayerDeleter::operator()(fluid_player_t* player) const {
     fluid_player_stop(player);
     delete_fluid_player(player);
@@ -106,7 +124,8 @@ void CheckMidiFile(const std::filesystem::path& midiFile) {
 }
 
 FluidPlayer StartMidiFile(const FluidSynthesizer& synthesizer,
-                          const std::filesystem::path& midiFile) {
+                          const std::filesystem::path& midiFile, PlayerRounds rounds,
+                          std::vector<std::int16_t>* firstFrames) {
     CheckMidiFile(midiFile);
     const std::string name = midiFile.string();
     FluidPlayer player(new_fluid_player(synthesizer.Synth()));
@@ -120,12 +139,17 @@ FluidPlayer StartMidiFile(const FluidSynthesizer& synthesizer,
     }
     fluid_player_set_loop(player.get(), 1);
     fluid_player_play(player.get());
-    std::array<std::int16_t, 2 * kFirstBlock> block{};
-    fluid_synth_write_s16(synthesizer.Synth(), kFirstBlock, block.data(), 0, 2, block.data(), 1, 2);
+    std::vector<std::int16_t> block(2 * kFirstBlock);
+    RenderFrames(synthesizer, kFirstBlock, block.data());
     if (fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING) {
         ThrowBadFormat(midiFile);
     }
-    fluid_player_set_loop(player.get(), -1);
+    if (rounds == PlayerRounds::Forever) {
+        fluid_player_set_loop(player.get(), -1);
+    }
+    if (firstFrames != nullptr) {
+        *firstFrames = std::move(block);
+    }
     return player;
 }
 

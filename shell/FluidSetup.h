@@ -3,12 +3,17 @@
 
 #include <fluidsynth.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace grb {
 
 inline constexpr int kFluidSampleRate = 44100;
+// The block the audio driver asks for at a time, in frames (about 0.19 s): the sound server and
+// the driver's thread wake a few times a second, not hundreds.
+inline constexpr int kFluidPeriodFrames = 8192;
 
 // Settings and a synthesizer with the system's General MIDI soundfont. Throws
 // MediaFailure(kErrorPlayerUnavailable) when no soundfont is installed or the synthesizer
@@ -28,6 +33,10 @@ private:
     fluid_synth_t* synth_ = nullptr;
 };
 
+// Renders the next `frames` frames of the synthesizer into `out` as interleaved 16-bit stereo,
+// rounded without dither, so that the same sound always gives the same samples.
+void RenderFrames(const FluidSynthesizer& synthesizer, int frames, std::int16_t* out);
+
 struct FluidPlayerDeleter {
     void operator()(fluid_player_t* player) const;
 };
@@ -37,10 +46,13 @@ using FluidPlayer = std::unique_ptr<fluid_player_t, FluidPlayerDeleter>;
 // is not MIDI.
 void CheckMidiFile(const std::filesystem::path& midiFile);
 
-// A player of `midiFile` on the synthesizer, started and set to repeat for ever; it advances as
-// the synthesizer renders. Throws MediaFailure: kErrorFileNotFound for a missing file,
-// kErrorBadFileFormat for one that is not MIDI or that the player refuses.
+// A player of `midiFile` on the synthesizer, started, playing the file once or repeating it for
+// ever; it advances as the synthesizer renders. Its first block is rendered at once, into
+// `firstFrames` (interleaved 16-bit stereo) when given. Throws MediaFailure: kErrorFileNotFound
+// for a missing file, kErrorBadFileFormat for one that is not MIDI or that the player refuses.
+enum class PlayerRounds { Once, Forever };
 FluidPlayer StartMidiFile(const FluidSynthesizer& synthesizer,
-                          const std::filesystem::path& midiFile);
+                          const std::filesystem::path& midiFile, PlayerRounds rounds,
+                          std::vector<std::int16_t>* firstFrames = nullptr);
 
 }  // namespace grb

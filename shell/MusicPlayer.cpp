@@ -5,8 +5,10 @@
 
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "FluidSetup.h"
+#include "MusicLoop.h"
 
 namespace grb {
 
@@ -22,7 +24,15 @@ using AudioDriver = std::unique_ptr<fluid_audio_driver_t, AudioDriverDeleter>;
 
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-AudioDriver OpenAudioDriver(const FluidSynthesizer& synthesizer) {
+// The music's output: the driver's thread asks the loop for each block it plays.
+int FillFromLoop(void* loop, int frames, int, float*[], int outputs, float* out[]) {
+    if (outputs >= 2) {
+        static_cast<MusicLoop*>(loop)->Read(frames, out[0], out[1]);
+    }
+    return FLUID_OK;
+}
+
+AudioDriver OpenAudioDriver(const FluidSynthesizer& synthesizer, MusicLoop& loop) {
     // Without a sound card the ALSA library writes a page of errors to the terminal for each
     // attempt; the missing music is no news to anybody, so it keeps quiet from now on.
     static std::once_flag quiet;
@@ -30,7 +40,7 @@ AudioDriver OpenAudioDriver(const FluidSynthesizer& synthesizer) {
     for (const char* name : kAudioDrivers) {
         fluid_settings_setstr(synthesizer.Settings(), "audio.driver", name);
         if (AudioDriver driver{
-                new_fluid_audio_driver(synthesizer.Settings(), synthesizer.Synth())}) {
+                new_fluid_audio_driver2(synthesizer.Settings(), &FillFromLoop, &loop)}) {
             return driver;
         }
     }
@@ -50,19 +60,27 @@ public:
         }
         // Notes still sounding from the music before are silenced.
         fluid_synth_system_reset(synthesizer_->Synth());
-        player_ = StartMidiFile(*synthesizer_, midiFile);
-        driver_ = OpenAudioDriver(*synthesizer_);
+        std::vector<std::int16_t> firstFrames;
+        FluidPlayer player =
+            StartMidiFile(*synthesizer_, midiFile, PlayerRounds::Forever, &firstFrames);
+        // The tune is rendered once, ahead of the listener, and played from memory.
+        loop_ =
+            std::make_unique<MusicLoop>(*synthesizer_, std::move(player), std::move(firstFrames));
+        driver_ = OpenAudioDriver(*synthesizer_, *loop_);
+        if (!driver_) {
+            loop_.reset();  // nobody to hear it: nothing is rendered
+        }
     }
 
     void Stop() override {
-        // The driver's thread drives the player, so it goes first.
+        // The driver's thread reads the loop, so it goes first.
         driver_.reset();
-        player_.reset();
+        loop_.reset();
     }
 
 private:
     std::optional<FluidSynthesizer> synthesizer_;
-    FluidPlayer player_;
+    std::unique_ptr<MusicLoop> loop_;
     AudioDriver driver_;
 };
 

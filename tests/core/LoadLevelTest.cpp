@@ -216,3 +216,50 @@ TEST_F(LoadLevelTest, ALeftoverWorkingCopyIsOverwritten) {
 
 }  // namespace
 }  // namespace grb::test
+
+namespace grb::test {
+namespace {
+
+// A load draws only the cells whose picture changes: over whatever the board showed before
+// (the same level played on, another level, a partial load), the pixels must be exactly those
+// of the level loaded on a fresh board.
+TEST_F(LoadLevelTest, ALoadLooksTheSameWhateverTheBoardShowedBefore) {
+    WriteLevel(3, kSmallLevel);
+    FakeHost freshHost;
+    Game fresh(freshHost, media);
+    fresh.LoadLevel(game.LevelPath(3));
+    const Picture expected = fresh.Picture1().Image();
+
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"a fresh board", [] {}},
+        {"the same level, played",
+         [&] {
+             game.LoadLevel(game.LevelPath(3));
+             game.ResumeGame();
+             for (int key : {kKeyRight, kKeyRight, kKeySpace, kKeyLeft, kKeyUp}) {
+                 Press(key);
+                 game.EnemyTick();
+             }
+             game.SetFinalStairWay();
+         }},
+        {"another level", [&] { LoadPrevious(); }},
+        {"a load that failed half way",
+         [&] {
+             std::vector<std::string> lines = PlainLines();
+             lines[TileItem(9, 0)] = "x";
+             LoadPlain(lines);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        game.LoadLevel(game.LevelPath(3));
+        EXPECT_TRUE(game.Picture1().Image().pixels == expected.pixels);
+    }
+}
+
+}  // namespace
+}  // namespace grb::test

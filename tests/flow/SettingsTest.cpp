@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Conversions.h"
 #include "LevelFixture.h"
 #include "Settings.h"
 
@@ -45,6 +46,36 @@ TEST_F(LevelCountTest, LeadingNumberRoundedHalfToEven) {
         SCOPED_TRACE("Levels.ini holding \"" + c.content + "\"");
         WriteFile(folder / "Levels.ini", c.content);
         EXPECT_EQ(ReadLevelCount(folder), c.count);
+    }
+}
+
+// Only the first item of a settings file counts, and only as much of the file as holds it is
+// read: the item must be what reading the whole file would give, wherever it ends.
+TEST_F(LevelCountTest, TheFirstItemIsReadWithoutTheRestOfTheFile) {
+    const std::string longTail = "\r\n" + std::string(100'000, '9');
+    const std::string cases[] = {
+        "7",
+        "7\r\n8",
+        "  12 , 3\n",
+        "5\r",
+        "\r\n7",
+        "\"two\nlines\",x\r\n9",
+        "\"never closed\n" + std::string(10'000, 'a'),
+        std::string(4095, ' ') + "31\r\n",
+        std::string(4096, 'x') + "\r\n",
+        "3" + longTail,
+        "",
+    };
+    for (const std::string& content : cases) {
+        SCOPED_TRACE(content.substr(0, 40));
+        const std::filesystem::path file = folder / "Levels.ini";
+        WriteFile(file, content);
+        std::optional<std::string> whole;
+        try {
+            whole = ItemReader(content).ReadText();
+        } catch (const ReadError&) {
+        }
+        EXPECT_EQ(ReadFirstItem(file), whole);
     }
 }
 

@@ -95,6 +95,38 @@ TEST(RenderMidiFile, ATuneSoundsAndRepeats) {
     ExpectSoundFor(folder.Write("tune.mid", LittleTune()), 10);
 }
 
+// The music is synthesized once and played from memory: it must sound exactly as the
+// synthesizer looping the file itself, through the end of the first round and the start of the
+// second, and the tune goes on when it is too long to keep.
+TEST(RenderMidiFile, PlaysFromMemoryWhatTheSynthesizerLoopingTheFileSounds) {
+    ScratchFolder folder;
+    const std::filesystem::path tune = folder.Write("tune.mid", LittleTune());
+    // Four beats at 120 a minute.
+    EXPECT_NEAR(double(MidiFileLoopFrames(tune)), 2.0 * kMusicSampleRate, 64.0);
+
+    const std::vector<std::int16_t> live = RenderMidiFile(tune, 4.5, 1);
+    const std::vector<std::int16_t> fromMemory = RenderMidiFile(tune, 4.5);
+    ASSERT_EQ(fromMemory.size(), live.size());
+    // Two rounds and a little of the third: the first two rounds are the same samples.
+    const std::size_t twoRounds = 2 * 2 * std::size_t(2 * kMusicSampleRate);
+    for (std::size_t i = 0; i < twoRounds; ++i) {
+        ASSERT_EQ(fromMemory[i], live[i]) << "at frame " << i / 2;
+    }
+    EXPECT_GT(Rms(std::span(fromMemory).subspan(twoRounds)), 300.0);
+}
+
+TEST(RenderMidiFile, ATuneLongerThanMemoryHoldsGoesOnLive) {
+    ScratchFolder folder;
+    const std::filesystem::path tune = folder.Write("tune.mid", LittleTune());
+    const std::size_t halfSecond = kMusicSampleRate / 2;
+    const std::vector<std::int16_t> samples = RenderMidiFile(tune, 6, halfSecond);
+    const std::size_t window = 2 * std::size_t(kMusicSampleRate);
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        EXPECT_GT(Rms(std::span(samples).subspan(at, window)), 100.0)
+            << "silent from second " << at / (2 * kMusicSampleRate);
+    }
+}
+
 TEST(RenderMidiFile, TheGamesBackgroundMusicSounds) {
     const char* media = std::getenv("GRB_MEDIA_DIR");
     const std::filesystem::path music =
