@@ -9,6 +9,7 @@
 
 #include "ClipPlayer.h"
 #include "DisplayMode.h"
+#include "MediaModule.h"
 #include "ModalWindows.h"
 #include "MusicPlayer.h"
 #include "Settings.h"
@@ -21,7 +22,7 @@
 namespace grb {
 
 DesktopServices::DesktopServices(std::filesystem::path mediaFolder)
-    : media_(std::move(mediaFolder)), sounds_(MakeSoundPlayer()), music_(MakeMusicPlayer()) {}
+    : media_(std::move(mediaFolder)) {}
 
 DesktopServices::~DesktopServices() = default;
 
@@ -34,8 +35,32 @@ float DesktopServices::Clock() {
     return SecondsSinceMidnight();
 }
 
+void DesktopServices::PrepareMedia() {
+    if (mediaPrepared_) {
+        return;
+    }
+    mediaPrepared_ = true;
+    std::string whyNot;
+    if (const MediaPlayers* players = LoadMediaPlayers(&whyNot)) {
+        sounds_ = players->makeSoundPlayer();
+        music_ = players->makeMusicPlayer();
+        makeClip_ = players->makeClipPlayer;
+        return;
+    }
+    // The game plays on in silence; the intro names what is missing when the music would start.
+    mediaMissing_ = "Не удалось загрузить модуль звука и видео: " + whyNot;
+    sounds_ = std::make_unique<SilentSoundPlayer>();
+    music_ = std::make_unique<UnavailableMusicPlayer>(mediaMissing_);
+}
+
 void DesktopServices::PlaySound(std::string_view fileName) {
+    PrepareMedia();
     sounds_->Play(media_ / fileName);
+}
+
+MusicPlayer& DesktopServices::Music() {
+    PrepareMedia();
+    return *music_;
 }
 
 void DesktopServices::PlaySound(const std::string& fileName) {
@@ -59,7 +84,11 @@ void DesktopServices::PlaceOnTop(QWidget* window, bool topmost) {
 }
 
 ClipPlayer* DesktopServices::MakeClip(QWidget* parent) {
-    return MakeClipPlayer(parent);
+    PrepareMedia();
+    if (makeClip_ == nullptr) {
+        return new UnavailableClipPlayer(parent, mediaMissing_);
+    }
+    return makeClip_(parent);
 }
 
 void DesktopServices::EnterFullScreenMode() {
@@ -96,7 +125,9 @@ void DesktopServices::ShowMainWindow() {
 void DesktopServices::Shutdown() {
     // Every step goes on whatever the one before it did.
     try {
-        music_->Stop();
+        if (music_) {
+            music_->Stop();
+        }
     } catch (...) {
     }
     try {

@@ -40,18 +40,25 @@ public:
 
     // SplashServices
     void PlaySound(const std::string& fileName) override;
-    MusicPlayer& Music() override { return *music_; }
+    MusicPlayer& Music() override;
     ClipPlayer* MakeClip(QWidget* parent) override;
     void PlaceOnTop(QWidget* window) override { PlaceOnTop(window, true); }
     void ShowMainWindow() override;
 
 private:
+    // Loads the media players at their first use: the program's first window is on the screen
+    // by then, and its start did not wait for the audio and video libraries.
+    void PrepareMedia();
+
     std::filesystem::path media_;
     RandomGenerator random_;
     std::unique_ptr<SoundPlayer> sounds_;
     std::unique_ptr<MusicPlayer> music_;
     std::unique_ptr<frmSplash> splash_;
     std::unique_ptr<frmMain> main_;
+    bool mediaPrepared_ = false;
+    ClipPlayer* (*makeClip_)(QWidget* parent) = nullptr;
+    std::string mediaMissing_;
 };
 
 }  // namespace grb

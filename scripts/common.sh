@@ -10,7 +10,8 @@ BUILD="${GRB_BUILD_DIR:-$ROOT/build}"
 GRB_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-multimedia-dev
     libfluidsynth-dev libasound2-dev timgm6mb-soundfont libx11-dev libxrandr-dev
     fonts-dejavu-core)
-GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps time libbenchmark-dev)
+GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps time libbenchmark-dev pulseaudio pulseaudio-utils
+    openbox)
 
 install_packages() {
     local missing=()
@@ -45,9 +46,22 @@ configure_and_build() {
 # (extra environment may be given as NAME=VALUE arguments), waits for the main window after the
 # intro, and starts level 1 with Ctrl+F9 and Enter. Sets GAME_PID and GAME_FOLDER.
 start_game_level1() {
+    copy_game
+    start_copied_game "$@"
+}
+
+# Copies the built program with its module, its watcher and its Media folder into a new folder.
+# Sets GAME_FOLDER.
+copy_game() {
     GAME_FOLDER="$(mktemp -d)"
-    cp "$BUILD/bin/grubbleton" "$BUILD/bin/grbmodeguard" "$GAME_FOLDER/"
+    cp "$BUILD/bin/grubbleton" "$BUILD/bin/grbmodeguard" "$BUILD/bin/grubbleton-media.so" \
+        "$GAME_FOLDER/"
     cp -r "$BUILD/bin/Media" "$GAME_FOLDER/"
+}
+
+# Starts the copied game (extra environment as NAME=VALUE arguments), waits for its main window
+# and starts level 1. Sets GAME_PID.
+start_copied_game() {
     env "$@" "$GAME_FOLDER/grubbleton" >/dev/null 2>&1 &
     GAME_PID=$!
     # The intro plays in the splash window; the main window is the visible one afterwards.
@@ -68,3 +82,65 @@ start_game_level1() {
 
 # CPU time used so far by a process, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# Starts a private PulseAudio server with one null sink, in a new folder of its own, and points
+# the programs started afterwards at it (PULSE_SERVER). Sets SOUND_SERVER_PID and SOUND_FOLDER.
+start_sound_server() {
+    SOUND_FOLDER="$(mktemp -d)"
+    HOME="$SOUND_FOLDER" XDG_RUNTIME_DIR="$SOUND_FOLDER" pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 --use-pid-file=no --system=no --log-target=stderr \
+        --load="module-null-sink sink_name=grb_sink" \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$SOUND_FOLDER/native" \
+        2>"$SOUND_FOLDER/server.log" &
+    SOUND_SERVER_PID=$!
+    export PULSE_SERVER="unix:$SOUND_FOLDER/native"
+    for _ in $(seq 100); do
+        if pactl info >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "The sound server did not start:" >&2
+    cat "$SOUND_FOLDER/server.log" >&2
+    return 1
+}
+
+stop_sound_server() {
+    kill "$SOUND_SERVER_PID" 2>/dev/null || true
+    wait "$SOUND_SERVER_PID" 2>/dev/null || true
+    rm -rf "$SOUND_FOLDER"
+    unset PULSE_SERVER
+}
+
+# In a display: starts the openbox window manager, as a desktop has one. Sets
+# WINDOW_MANAGER_PID.
+start_window_manager() {
+    openbox >/dev/null 2>&1 &
+    WINDOW_MANAGER_PID=$!
+    for _ in $(seq 50); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+}
+
+# The median of the numbers on standard input, one a line.
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+
+# Start-up time in a display: the first painted window of the copied game (in FOLDER) and of
+# the least Qt Widgets program, alternately, RUNS times each; prints the medians and their ratio.
+measure_startup() {
+    local runs="$1" folder="$2" game minimal
+    game="$(mktemp)"
+    minimal="$(mktemp)"
+    for _ in $(seq "$runs"); do
+        "$BUILD/bin/grbfirstwindow" "$BUILD/bin/grbminimalwindow" 2>/dev/null |
+            awk '{print $5}' >>"$minimal"
+        "$BUILD/bin/grbfirstwindow" "$folder/grubbleton" 2>/dev/null | awk '{print $5}' >>"$game"
+    done
+    awk -v g="$(median <"$game")" -v m="$(median <"$minimal")" -v runs="$runs" 'BEGIN {
+        printf "first window on the screen: game %.1f ms, minimal Qt Widgets program %.1f ms, ratio %.2f (medians of %d runs each; target at most 1.25)\n", g, m, g / m, runs
+    }'
+    rm -f "$game" "$minimal"
+}

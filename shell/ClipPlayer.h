@@ -3,11 +3,13 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <string>
+
+#include "MediaFailure.h"
 
 namespace grb {
 
 class ClipPlayer : public QWidget {
-    Q_OBJECT
 public:
     using QWidget::QWidget;
     // Opens the clip. Throws MediaFailure when it is missing or cannot be decoded.
@@ -18,5 +20,19 @@ public:
 
 // A clip player with a real video decoder.
 ClipPlayer* MakeClipPlayer(QWidget* parent);
+
+// Where no decoder could be loaded: opening a clip fails, naming why.
+class UnavailableClipPlayer : public ClipPlayer {
+public:
+    UnavailableClipPlayer(QWidget* parent, std::string why)
+        : ClipPlayer(parent), why_(std::move(why)) {}
+    void Open(const std::filesystem::path&) override {
+        throw MediaFailure(kErrorPlayerUnavailable, why_);
+    }
+    void Play() override {}
+
+private:
+    std::string why_;
+};
 
 }  // namespace grb

@@ -96,7 +96,6 @@ void MusicLoop::RenderHead() {
     }
     head_.resize(std::min(head_.size(), 2 * headFrames));
     const std::lock_guard lock(mutex_);
-    samples_.shrink_to_fit();
     done_ = true;
     finished_.notify_all();
 }

@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include "MediaFailure.h"
 
 namespace grb {
 
@@ -20,6 +23,19 @@ class SilentMusicPlayer : public MusicPlayer {
 public:
     void OpenAndPlay(const std::filesystem::path&) override {}
     void Stop() override {}
+};
+
+// Where no synthesizer could be loaded: starting the music fails, naming why.
+class UnavailableMusicPlayer : public MusicPlayer {
+public:
+    explicit UnavailableMusicPlayer(std::string why) : why_(std::move(why)) {}
+    void OpenAndPlay(const std::filesystem::path&) override {
+        throw MediaFailure(kErrorPlayerUnavailable, why_);
+    }
+    void Stop() override {}
+
+private:
+    std::string why_;
 };
 
 // The FluidSynth player with a soundfont from the system's packages; where no audio output

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QWindow>
 
 #include "ClipPlayer.h"
 #include "GameFonts.h"
@@ -22,6 +23,9 @@ constexpr int Px(int twips) {
 }
 
 constexpr std::string_view kProduct = "VelgaNorK Grubbleton";
+
+// How often the intro looks whether the window has come on the screen.
+constexpr int kExposureCheckMs = 5;
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, double points, QRect geometry) {
     auto* label = new QLabel(text, parent);
@@ -85,13 +89,19 @@ frmSplash::frmSplash(SplashServices& services, std::filesystem::path mediaFolder
     LabelLogo = MakeLabel(FrameLogo, QStringLiteral("Grubbleton"), 48.0,
                           QRect(Px(2760), Px(1440), Px(5355), Px(2355)));
     LabelLogo->setAlignment(Qt::AlignCenter);
-    Animation1 = services_.MakeClip(FrameLogo);
-    Animation1->setGeometry(Px(840), Px(1440), Px(975), Px(2415));
     FrameLogo->hide();
 
     timer1_.setSingleShot(true);
     timer1_.setInterval(1);
-    connect(&timer1_, &QTimer::timeout, this, [this] { RunIntroNow(); });
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        // The intro is to be seen, and its sounds load the media players, which the window's
+        // first appearance does not wait for: it starts once the window is on the screen.
+        if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
+            timer1_.start(kExposureCheckMs);
+            return;
+        }
+        RunIntroNow();
+    });
     timer1_.start();
     Form_Load();
 }
@@ -142,6 +152,10 @@ void frmSplash::StartMusic(const std::filesystem::path& midiFile) {
     services_.Music().OpenAndPlay(midiFile);
 }
 void frmSplash::OpenClip(const std::filesystem::path& aviFile) {
+    if (Animation1 == nullptr) {
+        Animation1 = services_.MakeClip(FrameLogo);
+        Animation1->setGeometry(Px(840), Px(1440), Px(975), Px(2415));
+    }
     Animation1->Open(aviFile);
 }
 void frmSplash::ShowLogoFrame() {

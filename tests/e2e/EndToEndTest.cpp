@@ -75,7 +75,9 @@ protected:
         folder_ = fs::temp_directory_path() / ("grb-e2e-" + std::to_string(getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        fs::copy_file(fs::path(GRB_BIN_DIR) / "grubbleton", folder_ / "grubbleton");
+        for (const char* file : {"grubbleton", "grubbleton-media.so"}) {
+            fs::copy_file(fs::path(GRB_BIN_DIR) / file, folder_ / file);
+        }
         fs::copy(fs::path(GRB_BIN_DIR) / "Media", folder_ / "Media", fs::copy_options::recursive);
         const std::string program = (folder_ / "grubbleton").string();
         child_ = fork();
