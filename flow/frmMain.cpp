@@ -24,6 +24,7 @@
 #include "MenuCommands.h"
 #include "Messages.h"
 #include "Settings.h"
+#include "TextFit.h"
 
 namespace grb {
 
@@ -89,6 +90,8 @@ frmMain::frmMain(MainServices& services, std::filesystem::path mediaFolder, QWid
     orvaLabel_->setWordWrap(true);
     orvaLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     orvaLabel_->setFont(GameFont(8.25));
+    FitWrappedTexts(*orvaLabel_,
+                    {QString::fromUtf8(kFirstAdvert), QString::fromUtf8(kSecondAdvert)});
     QPalette advertColours = orvaLabel_->palette();
     advertColours.setColor(QPalette::Window, Qt::black);
     advertColours.setColor(QPalette::WindowText, Qt::white);

@@ -13,6 +13,8 @@ namespace {
 constexpr int kTileSize = kCellSize;          // tiles are one cell square
 constexpr int kFigureWidth = kCellSize;       // figures are one cell wide...
 constexpr int kFigureHeight = kCellSize + 1;  // ...and one pixel taller, onto the cell below
+// That last row stays on the cell below after the figure has gone, so every figure's art leaves
+// it empty: the figures stand on the bottom row of their own cell.
 
 // Figure backgrounds: near-white, so AND-ing a figure onto white tints its cell only faintly.
 constexpr Rgb kPlayerBackground = MakeRgb(255, 248, 255);
@@ -193,9 +195,9 @@ constexpr std::string_view kPlayerWalkArt[] = {
     "......kkk..KKK......",  //
     ".....kkk....KK......",  //
     ".....kk......KK.....",  //
-    ".....kk......KK.....",  //
     "...SSSS.....SSSS....",  //
     "...nnnn.....nnnn....",  //
+    "....................",  //
 };
 
 // 6: standing, feet together.
@@ -218,9 +220,9 @@ constexpr std::string_view kPlayerStandArt[] = {
     "........kk.KK.......",  //
     "........kk.KK.......",  //
     "........kk.KK.......",  //
-    "........kk.KK.......",  //
     ".......SSSSSSS......",  //
     ".......nnnnnnn......",  //
+    "....................",  //
 };
 
 // 9: climbing, seen from behind with the hands up and the left leg drawn up.
@@ -241,12 +243,12 @@ constexpr std::string_view kPlayerClimbArt[] = {
     ".......bbbbbb.......",  //
     ".......kkkkkk.......",  //
     ".......kkk.KK.......",  //
-    ".......kkk.KK.......",  //
     "......SSSS.KK.......",  //
     "......nnnn.KK.......",  //
     "...........KK.......",  //
     "..........SSS.......",  //
     "..........nnn.......",  //
+    "....................",  //
 };
 
 // The enemy, facing left: a hooded figure in blues, the face in shadow with pale eyes.
@@ -282,10 +284,10 @@ constexpr std::string_view kEnemyWalkArt[] = {
     ".....ttt....ttt.....",  //
     ".....tt......tt.....",  //
     "....tt........tt....",  //
-    "....tt........tt....",  //
     "...XXX.......XXX....",  //
     "..XXXX......XXXX....",  //
     "..xxxx......xxxx....",  //
+    "....................",  //
 };
 
 // 12: standing, feet together.
@@ -307,10 +309,10 @@ constexpr std::string_view kEnemyStandArt[] = {
     ".......tt..tt.......",  //
     ".......tt..tt.......",  //
     ".......tt..tt.......",  //
-    ".......tt..tt.......",  //
     "......XXX.XXX.......",  //
     ".....XXXXXXXX.......",  //
     ".....xxxxxxxx.......",  //
+    "....................",  //
 };
 
 // 15: climbing, seen from behind with the hands up and the left leg drawn up.
@@ -331,12 +333,12 @@ constexpr std::string_view kEnemyClimbArt[] = {
     "......TTTTTTTt......",  //
     ".....TTTTTTTTTt.....",  //
     ".......ttt.tt.......",  //
-    ".......ttt.tt.......",  //
     "......XXXX.tt.......",  //
     "......xxxx.tt.......",  //
     "...........tt.......",  //
     "..........XXX.......",  //
     "..........xxx.......",  //
+    "....................",  //
 };
 
 PictureSet Build() {

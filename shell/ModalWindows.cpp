@@ -10,6 +10,7 @@
 
 #include "GameFonts.h"
 #include "ShellValues.h"
+#include "TextFit.h"
 #include "WindowPlacement.h"
 
 namespace grb {
@@ -59,12 +60,13 @@ ClickLabel* ModalWindow::MakeButton(const QString& richText, QRect geometry) {
     button->setAlignment(Qt::AlignCenter);
     button->setFrameStyle(QFrame::Box | QFrame::Plain);
     button->setLineWidth(1);
-    button->setFont(GameFont(9.0, true));
+    button->setFont(GameFont(9.0, true, LetteringOf(richText)));
     QPalette colours = button->palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Base));
     colours.setColor(QPalette::WindowText, colours.color(QPalette::Text));
     button->setPalette(colours);
     button->setAutoFillBackground(true);
+    FitLineInLabel(*button, 1);  // the text stays clear of the border
     connect(button, &ClickLabel::clicked, this, [this] { Confirm(); });
     return button;
 }
@@ -96,8 +98,9 @@ frmFormDialog::frmFormDialog(QWidget* parent) : ModalWindow(QSize(289, 159), par
     LabelOutput->setTextFormat(Qt::PlainText);
     LabelOutput->setWordWrap(true);
     LabelOutput->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabelOutput->setFont(GameFont(8.25));
-    LabelOutput->setText(QString::fromStdString(Shell().strOutputText).replace("\r\n", "\n"));
+    const QString output = QString::fromStdString(Shell().strOutputText).replace("\r\n", "\n");
+    LabelOutput->setFont(GameFont(8.25, false, LetteringOf(output)));
+    LabelOutput->setText(output);
     Label3 = MakeButton(QStringLiteral("<u>O</u>K"), QRect(228, 130, 49, 21));
 }
 
@@ -105,8 +108,10 @@ frmFormInput::frmFormInput(QWidget* parent) : ModalWindow(QSize(413, 67), parent
     LabelInput = new QLabel(frame());
     LabelInput->setGeometry(QRect(InFrame(16, 14), QSize(381, 21)));
     LabelInput->setTextFormat(Qt::PlainText);
-    LabelInput->setFont(GameFont(8.25));
-    LabelInput->setText(QString::fromStdString(Shell().strInputPrompt));
+    const QString prompt = QString::fromStdString(Shell().strInputPrompt);
+    LabelInput->setFont(GameFont(8.25, false, LetteringOf(prompt)));
+    LabelInput->setText(prompt);
+    FitLineInLabel(*LabelInput, 0);
     TextInput = new QLineEdit(frame());
     TextInput->setGeometry(QRect(InFrame(16, 34), QSize(353, 21)));
     TextInput->setFont(GameFont(8.25));

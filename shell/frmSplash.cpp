@@ -2,16 +2,19 @@
 // clip and hands over to the main window; hidden afterwards, it keeps the music playing.
 #include "frmSplash.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QWindow>
+#include <cmath>
 
 #include "ClipPlayer.h"
 #include "GameFonts.h"
 #include "MusicPlayer.h"
 #include "Settings.h"
+#include "TextFit.h"
 
 namespace grb {
 
@@ -27,10 +30,27 @@ constexpr std::string_view kProduct = "VelgaNorK Grubbleton";
 // How often the intro looks whether the window has come on the screen.
 constexpr int kExposureCheckMs = 5;
 
+// The maker's name, one label a letter, at the lefts the layout was made for.
+constexpr char kMakerName[] = "VelgaNorK";
+constexpr std::array<int, 9> kLetterLefts{3420, 3720, 3960, 4320, 4560, 4800, 5100, 5340, 5580};
+constexpr int kLetterTop = 2400;
+constexpr int kLetterWidth = 315;
+constexpr int kLetterHeight = 615;
+
+// The three lines of the logo frame, in the frame's twips.
+constexpr int kFrameLeftTop = 850;
+constexpr int kFrameLeftBottom = 960;
+constexpr int kFrameTop = 1440;
+constexpr int kFrameBottom = 3000;
+constexpr int kFrameRight = 8040;
+constexpr int kLineWidth = 2;
+// The title keeps this many pixels off the frame's lines.
+constexpr int kTitleMargin = 6;
+
 QLabel* MakeLabel(QWidget* parent, const QString& text, double points, QRect geometry) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
-    label->setFont(GameFont(points));
+    label->setFont(GameFont(points, false, LetteringOf(text)));
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(colours);
@@ -46,12 +66,59 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
         QPainter painter(this);
-        painter.setPen(QPen(Qt::white, 2));
-        painter.drawLine(Px(960), Px(3000), Px(8040), Px(3000));
-        painter.drawLine(Px(850), Px(1440), Px(8040), Px(1440));
-        painter.drawLine(Px(8040), Px(3000), Px(8040), Px(1440));
+        painter.setPen(QPen(Qt::white, kLineWidth));
+        painter.drawLine(Px(kFrameLeftBottom), Px(kFrameBottom), Px(kFrameRight), Px(kFrameBottom));
+        painter.drawLine(Px(kFrameLeftTop), Px(kFrameTop), Px(kFrameRight), Px(kFrameTop));
+        painter.drawLine(Px(kFrameRight), Px(kFrameBottom), Px(kFrameRight), Px(kFrameTop));
     }
 };
+
+// The pixels inside the three lines, from the title's left to the right line. A line of width
+// 2 at pixel n covers pixels n - 1 and n.
+QRect TitleBox(int left) {
+    return QRect(
+        QPoint(left, Px(kFrameTop) + kLineWidth / 2),
+        QPoint(Px(kFrameRight) - kLineWidth / 2 - 1, Px(kFrameBottom) - kLineWidth / 2 - 1));
+}
+
+// Places the letters of the name. In the face the layout was made for they stand at its lefts;
+// in any other face those lefts open gaps or make letters collide, so the letters follow that
+// face's own advances, starting where the first one stands. Where the face leaves a wide gap
+// between two letters' ink, the later letters close up to a narrow one, so the name still
+// reads as one word.
+void PlaceLetters(const std::array<QLabel*, 9>& letters) {
+    // Pixels of dark between two letters' ink, with room left for rounding and hinting.
+    constexpr double kWidestGap = 2.0;
+    const QFont font = letters[0]->font();
+    const bool layoutFace = IsLayoutFace(font);
+    const QFontMetricsF metrics(font);
+    const QString name = QString::fromLatin1(kMakerName);
+    double closedUp = 0.0;  // how far the letters from here on move left
+    double previousInkRight = 0.0;
+    for (int i = 0; i < 9; ++i) {
+        QRect geometry(Px(kLetterLefts[std::size_t(i)]), Px(kLetterTop), Px(kLetterWidth),
+                       Px(kLetterHeight));
+        if (!layoutFace) {
+            const QString letter = name.mid(i, 1);
+            const QRectF ink = metrics.tightBoundingRect(letter);
+            double pen = Px(kLetterLefts[0]) + metrics.horizontalAdvance(name.left(i)) - closedUp;
+            if (i > 0 && pen + ink.left() - previousInkRight > kWidestGap) {
+                const double closing = pen + ink.left() - previousInkRight - kWidestGap;
+                closedUp += closing;
+                pen -= closing;
+            }
+            previousInkRight = pen + ink.right();
+            // The label reaches over the whole letter, also where it overhangs its advance.
+            const int overhang = static_cast<int>(std::ceil(std::max(0.0, -ink.left())));
+            const double reach = std::max(metrics.horizontalAdvance(letter), ink.right());
+            geometry.moveLeft(static_cast<int>(std::lround(pen)) - overhang);
+            geometry.setWidth(
+                std::max(geometry.width(), overhang + static_cast<int>(std::ceil(reach)) + 1));
+            letters[std::size_t(i)]->setContentsMargins(overhang, 0, 0, 0);
+        }
+        letters[std::size_t(i)]->setGeometry(geometry);
+    }
+}
 
 }  // namespace
 
@@ -66,13 +133,10 @@ frmSplash::frmSplash(SplashServices& services, std::filesystem::path mediaFolder
     setAutoFillBackground(true);
     setWindowIcon(QIcon(QString::fromStdString((media_ / "Grubbleton.png").string())));
 
-    static constexpr std::array<int, 9> kLefts{3420, 3720, 3960, 4320, 4560,
-                                               4800, 5100, 5340, 5580};
-    static constexpr const char* kLetters[] = {"V", "e", "l", "g", "a", "N", "o", "r", "K"};
     for (int i = 0; i < 9; ++i) {
-        LabelLogoVelgaNorK[i] = MakeLabel(this, QString::fromLatin1(kLetters[i]), 20.25,
-                                          QRect(Px(kLefts[i]), Px(2400), Px(315), Px(615)));
-        LabelLogoVelgaNorK[i]->hide();
+        LabelLogoVelgaNorK[std::size_t(i)] =
+            MakeLabel(this, QString::fromLatin1(kMakerName + i, 1), 20.25, QRect());
+        LabelLogoVelgaNorK[std::size_t(i)]->hide();
     }
     LabelLogoPresents = MakeLabel(this, QStringLiteral("presents"), 18.0,
                                   QRect(Px(3930), Px(3000), Px(2775), Px(555)));
@@ -86,8 +150,8 @@ frmSplash::frmSplash(SplashServices& services, std::filesystem::path mediaFolder
     FrameLogo->setGeometry(Px(360), Px(240), Px(9135), Px(5235));
     FrameLogo->setPalette(black);
     FrameLogo->setAutoFillBackground(true);
-    LabelLogo = MakeLabel(FrameLogo, QStringLiteral("Grubbleton"), 48.0,
-                          QRect(Px(2760), Px(1440), Px(5355), Px(2355)));
+    // The title fills the box to the right of the clip, clear of the lines on every side.
+    LabelLogo = MakeLabel(FrameLogo, QStringLiteral("Grubbleton"), 48.0, TitleBox(Px(2760)));
     LabelLogo->setAlignment(Qt::AlignCenter);
     FrameLogo->hide();
 
@@ -118,12 +182,27 @@ void frmSplash::Form_Load() {
     move(0, 0);
 }
 
+QRect frmSplash::ClipPlace() {
+    return QRect(Px(840), Px(1440), Px(975), Px(2415));
+}
+
+void frmSplash::LayOutLettering() {
+    if (letteringLaidOut_) {
+        return;
+    }
+    letteringLaidOut_ = true;
+    PlaceLetters(LabelLogoVelgaNorK);
+    FitLineInLabel(*LabelLogoPresents, 0);
+    FitLineInLabel(*LabelLogo, kTitleMargin, InkPlacement::Centred);
+}
+
 void frmSplash::RunIntroNow() {
     timer1_.stop();
     if (introRun_) {
         return;
     }
     introRun_ = true;
+    LayOutLettering();
     RunIntro(*this, media_);
 }
 
@@ -154,7 +233,7 @@ void frmSplash::StartMusic(const std::filesystem::path& midiFile) {
 void frmSplash::OpenClip(const std::filesystem::path& aviFile) {
     if (Animation1 == nullptr) {
         Animation1 = services_.MakeClip(FrameLogo);
-        Animation1->setGeometry(Px(840), Px(1440), Px(975), Px(2415));
+        Animation1->setGeometry(ClipPlace());
     }
     Animation1->Open(aviFile);
 }

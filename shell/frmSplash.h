@@ -51,6 +51,11 @@ public:
 
     // Runs the intro now instead of at the first tick (the tick then does nothing).
     void RunIntroNow();
+    // Places the letters of the maker's name and fits the texts to the fonts found. The intro
+    // does it as it starts, so that the window's first appearance does not wait for the fonts.
+    void LayOutLettering();
+    // Where the clip stands in the logo frame; Animation1 is made there when the clip opens.
+    static QRect ClipPlace();
 
 private:
     void Form_Load();
@@ -73,6 +78,7 @@ private:
     std::filesystem::path media_;
     QTimer timer1_;
     bool introRun_ = false;
+    bool letteringLaidOut_ = false;
 };
 
 }  // namespace grb

@@ -1,6 +1,7 @@
 // Tests of the 17 board pictures: sizes, tile layouts, figure backgrounds and mirror images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "PictureSet.h"
@@ -107,22 +108,27 @@ TEST(PictureSet, AppleStaysInsideItsBox) {
     EXPECT_TRUE(green);
 }
 
-TEST(PictureSet, FiguresStandOnTheirBackgroundAndReachTheCellBelow) {
+// A figure's last row lies on the cell below and stays there after the figure has gone, so it
+// must leave nothing a player would notice: every pixel of it light. The figure itself stands on
+// the bottom row of its own cell, with dark shoes there.
+TEST(PictureSet, FiguresStandOnTheirCellAndLeaveNoTrailBelow) {
     for (int i = kPlayerLeft; i < kPictureCount; ++i) {
         SCOPED_TRACE("picture " + std::to_string(i));
         const Picture& p = Pic(i);
         const Rgb background = FigureBackground(i);
         EXPECT_EQ(p.At(0, 0), background);
         EXPECT_EQ(p.At(p.width - 1, 0), background);
-        EXPECT_EQ(p.At(0, p.height - 1), background);
-        EXPECT_EQ(p.At(p.width - 1, p.height - 1), background);
 
-        // The 21st row is drawn onto the cell below, so something of the figure must be there.
-        bool bottomRowShows = false;
         for (int x = 0; x < p.width; ++x) {
-            bottomRowShows = bottomRowShows || p.At(x, 20) != background;
+            const Rgb c = p.At(x, 20);
+            EXPECT_GE(std::min({Red(c), Green(c), Blue(c)}), 224) << "row 20, column " << x;
         }
-        EXPECT_TRUE(bottomRowShows);
+        int darkInBottomRow = 0;
+        for (int x = 0; x < p.width; ++x) {
+            const Rgb c = p.At(x, 19);
+            darkInBottomRow += std::max({Red(c), Green(c), Blue(c)}) < 96;
+        }
+        EXPECT_GE(darkInBottomRow, 3) << "the shoes stand on the cell's bottom row";
     }
 }
 

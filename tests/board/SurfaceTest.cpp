@@ -123,7 +123,9 @@ TEST(Surface, RedrawingTheTileBringsTheAppleBack) {
 }
 
 TEST(Surface, TheFigureBottomRowStaysOnTheCellBelowUntilThatTileIsDrawn) {
-    const Picture& sprite = Pic(kPlayerStart);
+    // The game's figures keep their last row empty; the rule holds for any sprite, so this one
+    // has something to leave behind in every pixel.
+    const Picture sprite = Numbered(kCellSize, kCellSize + 1);
     const Picture& blank = Pic(Empty);
     Surface s;
     s.DrawSprite(sprite, 80, 100);

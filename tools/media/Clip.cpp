@@ -26,13 +26,19 @@ constexpr int kLimbCycle = 10;  // frames for one hand to climb two rungs
 constexpr int kJpegQuality = 95;
 
 const QColor kMortar(46, 30, 26);
-const QColor kRail(214, 168, 96);
-const QColor kRailShade(120, 84, 40);
-const QColor kSkin(250, 200, 160);
-const QColor kShirt(60, 170, 80);
-const QColor kTrousers(60, 90, 200);
-const QColor kBoot(90, 50, 20);
-const QColor kCap(220, 40, 40);
+const QColor kRail(200, 200, 206);
+const QColor kRailShade(112, 112, 122);
+// The climber is the game's own player figure in its climbing pose, seen from behind: olive-khaki
+// cap and clothes, brown hair, tan hands, dark shoes, in the colours of his pictures.
+const QColor kCap(120, 116, 52);
+const QColor kCapShade(84, 80, 32);
+const QColor kHair(96, 56, 24);
+const QColor kSkin(226, 182, 132);
+const QColor kSkinShade(190, 142, 98);
+const QColor kKhaki(160, 150, 84);
+const QColor kKhakiShade(112, 106, 52);
+const QColor kBelt(70, 48, 20);
+const QColor kShoe(52, 36, 26);
 
 int FloorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -120,34 +126,33 @@ void DrawClimber(QPainter& p, int frame) {
     const double rightFoot = LimbY(frame, 0, 100.0, footReach);
 
     p.setRenderHint(QPainter::Antialiasing, true);
-    DrawLimb(p, {39.5, 87.0}, {36.5, leftFoot}, 14.0, -1, kTrousers, kTrousers, 3.2);
-    DrawLimb(p, {44.5, 87.0}, {47.5, rightFoot}, 14.0, 1, kTrousers, kTrousers, 3.2);
-    p.fillRect(QRectF(34.0, leftFoot - 2.0, 5.0, 2.5), kBoot);
-    p.fillRect(QRectF(45.0, rightFoot - 2.0, 5.0, 2.5), kBoot);
+    // Legs: the near one in khaki, the far one in its shade, as in the pictures.
+    DrawLimb(p, {39.5, 87.0}, {36.5, leftFoot}, 14.0, -1, kKhaki, kKhaki, 3.2);
+    DrawLimb(p, {44.5, 87.0}, {47.5, rightFoot}, 14.0, 1, kKhakiShade, kKhakiShade, 3.2);
+    p.fillRect(QRectF(34.0, leftFoot - 2.0, 5.0, 2.5), kShoe);
+    p.fillRect(QRectF(45.0, rightFoot - 2.0, 5.0, 2.5), kShoe);
 
     p.setPen(Qt::NoPen);
-    p.setBrush(kShirt);
+    p.setBrush(kKhaki);
     p.drawRoundedRect(QRectF(37.0, 69.5, 10.0, 17.5), 3.0, 3.0);
-    p.fillRect(QRectF(37.0, 83.0, 10.0, 2.0), QColor(70, 40, 20));
-    p.fillRect(QRectF(41.0, 83.0, 2.0, 2.0), QColor(230, 200, 60));
+    p.fillRect(QRectF(41.0, 74.0, 2.0, 6.0), kKhakiShade);  // the fold down the back
+    p.fillRect(QRectF(37.0, 83.0, 10.0, 2.0), kBelt);
 
-    DrawLimb(p, {38.5, 72.0}, {33.5, leftHand}, 12.0, -1, kShirt, kSkin, 2.6);
-    DrawLimb(p, {45.5, 72.0}, {50.5, rightHand}, 12.0, 1, kShirt, kSkin, 2.6);
+    // Arms up in khaki sleeves, tan hands on the rungs.
+    DrawLimb(p, {38.5, 72.0}, {33.5, leftHand}, 12.0, -1, kKhakiShade, kKhakiShade, 2.6);
+    DrawLimb(p, {45.5, 72.0}, {50.5, rightHand}, 12.0, 1, kKhakiShade, kKhakiShade, 2.6);
     p.setPen(Qt::NoPen);
     p.setBrush(kSkin);
     p.drawEllipse(QPointF(33.5, leftHand), 1.8, 1.8);
     p.drawEllipse(QPointF(50.5, rightHand), 1.8, 1.8);
 
+    // The head from behind: neck, hair, and the cap with its brim.
+    p.fillRect(QRectF(40.5, 66.5, 3.0, 3.5), kSkinShade);
+    p.setBrush(kHair);
     p.drawEllipse(QPointF(42.0, 63.0), 5.2, 5.4);
     p.setBrush(kCap);
     p.drawChord(QRectF(36.6, 57.2, 10.8, 9.0), 0, 180 * 16);
-    p.fillRect(QRectF(36.0, 61.2, 12.0, 1.4), QColor(160, 20, 20));
-    p.setBrush(QColor(30, 20, 20));
-    p.drawEllipse(QPointF(40.2, 64.0), 0.8, 0.9);
-    p.drawEllipse(QPointF(43.8, 64.0), 0.8, 0.9);
-    p.setPen(QPen(QColor(170, 70, 60), 0.8));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(40.0, 64.2, 4.0, 2.6), 200 * 16, 140 * 16);
+    p.fillRect(QRectF(36.0, 61.2, 12.0, 1.4), kCapShade);
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 

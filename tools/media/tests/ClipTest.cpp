@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 
 #include "Avi.h"
 #include "Clip.h"
 #include "MediaReading.h"
 #include "MediaSet.h"
+#include "PictureSet.h"
 
 namespace grb::media {
 namespace {
@@ -162,6 +166,41 @@ TEST(LogoClip, AnimationComesRoundToItsFirstFrame) {
     EXPECT_EQ(DrawClipFrame(2 * kClipFrames + 7), DrawClipFrame(7));
     for (int frame = 1; frame < kClipFrames; ++frame) {
         EXPECT_NE(DrawClipFrame(frame), DrawClipFrame(frame - 1)) << frame;
+    }
+}
+
+// The climber is the game's own player figure: every colour his climbing picture is drawn in
+// (clothes and their shade, cap, hair, hands, belt, shoes) is worn in the clip as well. Only
+// the near-black soles are left out, as they would not show in the dark shaft.
+TEST(LogoClip, ClimberWearsThePlayerFiguresColours) {
+    EnsureGuiApplication();
+    const grb::Picture& climb = grb::Pictures()[grb::kPlayerClimb];
+    const grb::Rgb background = climb.At(0, 0);
+    std::map<grb::Rgb, int> inks;
+    for (const grb::Rgb colour : climb.pixels) {
+        inks[colour] += colour != background ? 1 : 0;
+    }
+    const auto channel = [](unsigned value, int shift) { return int((value >> shift) & 0xFF); };
+    for (int frame : {0, kClipFrames / 2}) {
+        const QImage image = DrawClipFrame(frame).convertToFormat(QImage::Format_RGB32);
+        for (const auto& [colour, count] : inks) {
+            const int brightest =
+                std::max({channel(colour, 16), channel(colour, 8), channel(colour, 0)});
+            if (count < 4 || brightest < 40) {
+                continue;
+            }
+            int worn = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    const bool close = std::abs(qRed(pixel) - channel(colour, 16)) <= 8 &&
+                                       std::abs(qGreen(pixel) - channel(colour, 8)) <= 8 &&
+                                       std::abs(qBlue(pixel) - channel(colour, 0)) <= 8;
+                    worn += close ? 1 : 0;
+                }
+            }
+            EXPECT_GE(worn, 3) << "frame " << frame << ": colour " << std::hex << colour;
+        }
     }
 }
 
