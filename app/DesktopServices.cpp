@@ -9,6 +9,7 @@
 
 #include "ClipPlayer.h"
 #include "DisplayMode.h"
+#include "GameFolders.h"
 #include "ModalWindows.h"
 #include "MusicPlayer.h"
 #include "Settings.h"
@@ -20,13 +21,13 @@
 
 namespace grb {
 
-DesktopServices::DesktopServices(std::filesystem::path mediaFolder)
-    : media_(std::move(mediaFolder)), sounds_(MakeSoundPlayer()), music_(MakeMusicPlayer()) {}
+DesktopServices::DesktopServices(GameFolders& folders)
+    : folders_(folders), sounds_(MakeSoundPlayer()), music_(MakeMusicPlayer()) {}
 
 DesktopServices::~DesktopServices() = default;
 
 void DesktopServices::Start() {
-    splash_ = std::make_unique<frmSplash>(*this, media_);
+    splash_ = std::make_unique<frmSplash>(*this, folders_);
     splash_->show();
 }
 
@@ -35,7 +36,7 @@ float DesktopServices::Clock() {
 }
 
 void DesktopServices::PlaySound(std::string_view fileName) {
-    sounds_->Play(media_ / fileName);
+    sounds_->Play(folders_.DataFile(fileName));
 }
 
 void DesktopServices::PlaySound(const std::string& fileName) {
@@ -78,7 +79,7 @@ void DesktopServices::LeaveFullScreenMode() {
 }
 
 void DesktopServices::ShowMainWindow() {
-    main_ = std::make_unique<frmMain>(*this, media_);
+    main_ = std::make_unique<frmMain>(*this, folders_);
     // For the play-time probe: with GRB_TICK_LOG naming a file, every game tick is written
     // there as its timer's number and the time in microseconds.
     const QString tickLog = qEnvironmentVariable("GRB_TICK_LOG");
@@ -100,7 +101,7 @@ void DesktopServices::Shutdown() {
     } catch (...) {
     }
     try {
-        if (ConfigSaysFullScreen(media_)) {
+        if (ConfigSaysFullScreen(folders_)) {
             LeaveFullScreenMode();
         }
         ReleaseDisplayModeGuard();

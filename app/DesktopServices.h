@@ -2,7 +2,6 @@
 // sounds, music, the clip, the game's own modal windows, window placement and display mode.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 
 #include "MainServices.h"
@@ -12,12 +11,13 @@
 namespace grb {
 
 class frmMain;
+class GameFolders;
 class MusicPlayer;
 class SoundPlayer;
 
 class DesktopServices : public MainServices, public SplashServices {
 public:
-    explicit DesktopServices(std::filesystem::path mediaFolder);
+    explicit DesktopServices(GameFolders& folders);
     ~DesktopServices() override;
 
     // Opens the splash window, whose intro hands over to the main window.
@@ -46,7 +46,7 @@ public:
     void ShowMainWindow() override;
 
 private:
-    std::filesystem::path media_;
+    GameFolders& folders_;
     RandomGenerator random_;
     std::unique_ptr<SoundPlayer> sounds_;
     std::unique_ptr<MusicPlayer> music_;

@@ -147,7 +147,7 @@ private:
 }  // namespace
 
 ClipPlayer* MakeClipPlayer(QWidget* parent) {
-    PreferFfmpegMediaBackend();
+    UseFfmpegMediaBackend();
     return new VideoClipPlayer(parent);
 }
 

@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include "ClipPlayer.h"
+#include "GameFolders.h"
 #include "GameFonts.h"
 #include "MusicPlayer.h"
 #include "Settings.h"
@@ -51,16 +52,16 @@ protected:
 
 }  // namespace
 
-frmSplash::frmSplash(SplashServices& services, std::filesystem::path mediaFolder)
+frmSplash::frmSplash(SplashServices& services, GameFolders& folders)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       services_(services),
-      media_(std::move(mediaFolder)) {
+      folders_(folders) {
     setFixedSize(Px(9570), Px(7215));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
-    setWindowIcon(QIcon(QString::fromStdString((media_ / "Grubbleton.png").string())));
+    setWindowIcon(QIcon(QString::fromStdString(folders_.DataFile("Grubbleton.png").string())));
 
     static constexpr std::array<int, 9> kLefts{3420, 3720, 3960, 4320, 4560,
                                                4800, 5100, 5340, 5580};
@@ -76,7 +77,8 @@ frmSplash::frmSplash(SplashServices& services, std::filesystem::path mediaFolder
 
     Image1 = new QLabel(this);
     Image1->setGeometry(Px(7920), Px(5520), 100, 100);
-    Image1->setPixmap(QPixmap(QString::fromStdString((media_ / "VelgaNorKLogo.png").string())));
+    Image1->setPixmap(
+        QPixmap(QString::fromStdString(folders_.DataFile("VelgaNorKLogo.png").string())));
 
     FrameLogo = new LogoFrame(this);
     FrameLogo->setGeometry(Px(360), Px(240), Px(9135), Px(5235));
@@ -97,7 +99,7 @@ frmSplash::frmSplash(SplashServices& services, std::filesystem::path mediaFolder
 }
 
 void frmSplash::Form_Load() {
-    if (ConfigSaysFullScreen(media_)) {
+    if (ConfigSaysFullScreen(folders_)) {
         services_.EnterFullScreenMode();
     } else {
         setWindowTitle(QString::fromUtf8(kProduct.data(), kProduct.size()));
@@ -114,11 +116,11 @@ void frmSplash::RunIntroNow() {
         return;
     }
     introRun_ = true;
-    RunIntro(*this, media_);
+    RunIntro(*this, folders_);
 }
 
 bool frmSplash::IsFullScreen() {
-    return ConfigSaysFullScreen(media_);
+    return ConfigSaysFullScreen(folders_);
 }
 void frmSplash::PlaceSplashOnTop() {
     services_.PlaceOnTop(this);

@@ -97,6 +97,7 @@ class WindowTest : public QObject {
 
 private:
     std::filesystem::path media_;
+    std::unique_ptr<GameFolders> folders_;
     std::unique_ptr<FakeServices> services_;
     std::unique_ptr<frmMain> window_;
 
@@ -122,7 +123,8 @@ private:
             WriteText(media_ / "Config.ini", std::string(config) + "\r\n");
         }
         services_ = std::make_unique<FakeServices>();
-        window_ = std::make_unique<frmMain>(*services_, media_);
+        folders_ = GameFolders::InOneFolder(media_);
+        window_ = std::make_unique<frmMain>(*services_, *folders_);
         window_->SetFadeMilliseconds(0);
         QSignalSpy started(window_.get(), &frmMain::Started);
         window_->show();
