@@ -16,6 +16,7 @@
 #include "SoundPlayer.h"
 #include "SystemClock.h"
 #include "WaitSeconds.h"
+#include "WindowCaption.h"
 #include "WindowPlacement.h"
 #include "frmMain.h"
 
@@ -64,18 +65,15 @@ ClipPlayer* DesktopServices::MakeClip(QWidget* parent) {
 }
 
 void DesktopServices::EnterFullScreenMode() {
-    SavedDisplayMode& saved = SavedMode();
-    GetDisplayMode(saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel);
-    GuardDisplayMode({saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel});
-    SetDisplayMode(640, 480, 16);
+    EnterDisplayMode({640, 480, 16});
 }
 
 void DesktopServices::LeaveFullScreenMode() {
-    const SavedDisplayMode& saved = SavedMode();
-    if (saved.lngOldWidth > 0 && saved.lngOldHeight > 0) {
-        SetDisplayMode(saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel);
-    }
-    ReleaseDisplayModeGuard();
+    LeaveDisplayMode();
+}
+
+void DesktopServices::ClearCaption(QWidget* window) {
+    ClearWindowCaption(window);
 }
 
 void DesktopServices::ShowMainWindow() {

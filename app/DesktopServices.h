@@ -36,6 +36,7 @@ public:
     std::string InputText(const std::string& prompt) override;
     void PlaceOnTop(QWidget* window, bool topmost) override;
     void LeaveFullScreenMode() override;
+    void ClearCaption(QWidget* window) override;
     void Shutdown() override;
 
     // SplashServices

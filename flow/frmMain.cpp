@@ -101,6 +101,9 @@ frmMain::frmMain(MainServices& services, GameFolders& folders, QWidget* parent)
     orvaLabel_->setAutoFillBackground(true);
     orvaLabel_->hide();
     BuildMenus();
+    // The window keeps a fixed size (it grows only by the menu bar when the menus appear): a
+    // tiling window manager then floats it instead of stretching it over the screen.
+    setFixedSize(kClientWidth, kClientHeight);
 
     for (QTimer* timer : {&timer1_, &timer2_, &timer3_}) {
         timer->setTimerType(Qt::PreciseTimer);
@@ -215,6 +218,9 @@ void frmMain::Form_Load() {
 
 void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (windowTitle().isEmpty()) {
+        ShowEmptyCaption();  // the window system has just been told the application's name
+    }
     if (!started_ && !fading_ && !timer4_.isActive()) {
         timer4_.start();
     }
@@ -248,6 +254,7 @@ void frmMain::Timer4_Timer() {
         menu->menuAction()->setVisible(true);
     }
     menuBar()->show();
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     picture1_->show();
     picture1_->setFocus();
     started_ = true;
@@ -301,12 +308,12 @@ void frmMain::ToggleFullScreen() {
     const bool saved = WriteFullScreenSetting(game_.folders(), on);
     services_.PlaceOnTop(this, on);
     if (on) {
-        setWindowTitle(QString());
+        ShowEmptyCaption();
         services_.EnterFullScreenMode();
     } else {
         setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
         services_.LeaveFullScreenMode();
-        resize(width(), kWindowedHeight);
+        setFixedSize(width(), kWindowedHeight);
     }
     if (!saved) {
         const std::string config =
@@ -315,6 +322,12 @@ void frmMain::ToggleFullScreen() {
             game_, std::string(kConfigNotSaved) + config + std::string(kConfigNotSavedEnd));
         FlushBoard();
     }
+}
+
+// In full screen the caption is empty, not the application's name that Qt shows instead.
+void frmMain::ShowEmptyCaption() {
+    setWindowTitle(QString());
+    services_.ClearCaption(this);
 }
 
 void frmMain::RunOutro() {

@@ -71,6 +71,7 @@ private:
     void BuildMenus();
     void Choose(MenuItem item);
     void ToggleFullScreen();
+    void ShowEmptyCaption();
     void RunOutro();
     void ShowAdvert(const char* pictureFile);
     void Fade(int from, int to);

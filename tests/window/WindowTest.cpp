@@ -61,6 +61,7 @@ public:
     void PlaceOnTop(QWidget*, bool topmost) override { placements.push_back(topmost); }
     void EnterFullScreenMode() override { modeSwitches.push_back(true); }
     void LeaveFullScreenMode() override { modeSwitches.push_back(false); }
+    void ClearCaption(QWidget*) override { ++captionsCleared; }
     void Shutdown() override { ++shutdowns; }
 
     RandomGenerator random;
@@ -72,6 +73,7 @@ public:
     std::function<void()> onModal;
     std::function<void()> onWait;
     int shutdowns = 0;
+    int captionsCleared = 0;
 };
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -168,6 +170,10 @@ private slots:
         QVERIFY(window_->Picture1()->isVisible());
         QVERIFY(window_->menuBar()->isVisible());
         QCOMPARE(window_->pos(), QPoint(0, 0));
+        // One size, so that a tiling window manager floats the window.
+        QCOMPARE(window_->minimumSize(), window_->maximumSize());
+        QCOMPARE(window_->size(), window_->maximumSize());
+        QCOMPARE(window_->height(), 486 + window_->menuBar()->height());
         QVERIFY(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(window_->palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(window_->windowTitle(), QStringLiteral("VelgaNorK Grubbleton"));
@@ -457,9 +463,12 @@ private slots:
         QVERIFY(fullScreen->isChecked());
         QCOMPARE(ReadText(media_ / "Config.ini"), std::string("1\r\n"));
         QVERIFY(window_->windowTitle().isEmpty());
+        QCOMPARE(services_->captionsCleared, 1);
         fullScreen->trigger();
         QCOMPARE(ReadText(media_ / "Config.ini"), std::string("0\r\n"));
         QCOMPARE(window_->windowTitle(), QStringLiteral("VelgaNorK Grubbleton"));
+        QCOMPARE(window_->height(), 549);  // 8235 twips, as leaving full screen always set it
+        QCOMPARE(window_->minimumSize(), window_->maximumSize());
         QCOMPARE(services_->modeSwitches, (std::vector<bool>{true, false}));
         QCOMPARE(services_->placements, (std::vector<bool>{true, false}));
         QVERIFY(services_->messages.empty());
