@@ -11,6 +11,12 @@ GRB_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-multimedia
     libfluidsynth-dev libasound2-dev timgm6mb-soundfont libx11-dev libxrandr-dev
     fonts-dejavu-core)
 GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps time libbenchmark-dev)
+# A Wayland session shows the game natively.
+GRB_PACKAGES+=(qt6-wayland)
+# Building and checking the Debian package (scripts/package.sh, run by the tests too), and the
+# window manager the installed game is tried under.
+GRB_PACKAGING_PACKAGES=(dpkg-dev file fakeroot lintian desktop-file-utils appstream)
+GRB_TEST_PACKAGES+=("${GRB_PACKAGING_PACKAGES[@]}" openbox)
 
 install_packages() {
     local missing=()
