@@ -108,8 +108,9 @@ private:
                   PackText(ToPlainText(ParseLevelSource(Grid(rows)))));
     }
     // Opens the window over a Media folder holding the given levels and waits for its fade-in.
+    // With `player` given the Media folder is only read, and the player's files go there.
     void Open(const std::vector<std::vector<std::string>>& levels, const char* levelCount = "2",
-              const char* config = "0") {
+              const char* config = "0", const std::filesystem::path& player = {}) {
         window_.reset();
         media_ = std::filesystem::temp_directory_path() /
                  ("grb-window-" + std::to_string(QCoreApplication::applicationPid()));
@@ -125,7 +126,16 @@ private:
             WriteText(media_ / "Config.ini", std::string(config) + "\r\n");
         }
         services_ = std::make_unique<FakeServices>();
-        folders_ = GameFolders::InOneFolder(media_);
+        if (player.empty()) {
+            folders_ = GameFolders::InOneFolder(media_);
+        } else {
+            FolderPlan plan;
+            plan.layout = FolderLayout::PerUser;
+            plan.data = media_;
+            plan.player = player;
+            plan.workingCopyFolders = {media_ / "run"};
+            folders_ = std::make_unique<GameFolders>(plan);
+        }
         window_ = std::make_unique<frmMain>(*services_, *folders_);
         window_->SetFadeMilliseconds(0);
         QSignalSpy started(window_.get(), &frmMain::Started);
@@ -454,6 +464,26 @@ private slots:
         QCOMPARE(services_->shutdowns, 1);
         window_->Action(MenuItem::Exit)->trigger();  // a second Exit does nothing more
         QCOMPARE(services_->shutdowns, 1);
+    }
+
+    // A player's folder that cannot be made is reported once at start; the game plays on, and
+    // only what would be written there fails, with its own message.
+    void anUnusablePlayerFolderIsReportedAndTheGamePlays() {
+        const std::filesystem::path blocked =
+            std::filesystem::temp_directory_path() /
+            ("grb-window-blocked-" + std::to_string(QCoreApplication::applicationPid()));
+        WriteText(blocked, "a file where a folder should be");
+        Open({{"P...*"}}, "2", "0", blocked / "grubbleton");
+        QCOMPARE(services_->messages.size(), std::size_t{1});
+        QVERIFY(LastMessage().starts_with("Не удалось создать папку"));
+        QVERIFY(LastMessage().find((blocked / "grubbleton").string()) != std::string::npos);
+        window_->Action(MenuItem::Run)->trigger();
+        QCOMPARE(LastMessage(), std::string(messages::kReady));
+        QCOMPARE(window_->game().state().intApplesLeft, std::int16_t{1});
+        window_->Action(MenuItem::mnuFullScreen)->trigger();
+        QVERIFY(LastMessage().find((blocked / "grubbleton" / "Config.ini").string()) !=
+                std::string::npos);
+        std::filesystem::remove(blocked);
     }
 
     void fullScreenSwitchIsRememberedAndUndone() {
