@@ -9,6 +9,7 @@
 
 #include "ClipPlayer.h"
 #include "DisplayMode.h"
+#include "GameFolders.h"
 #include "MediaModule.h"
 #include "ModalWindows.h"
 #include "MusicPlayer.h"
@@ -16,18 +17,18 @@
 #include "SoundPlayer.h"
 #include "SystemClock.h"
 #include "WaitSeconds.h"
+#include "WindowCaption.h"
 #include "WindowPlacement.h"
 #include "frmMain.h"
 
 namespace grb {
 
-DesktopServices::DesktopServices(std::filesystem::path mediaFolder)
-    : media_(std::move(mediaFolder)) {}
+DesktopServices::DesktopServices(GameFolders& folders) : folders_(folders) {}
 
 DesktopServices::~DesktopServices() = default;
 
 void DesktopServices::Start() {
-    splash_ = std::make_unique<frmSplash>(*this, media_);
+    splash_ = std::make_unique<frmSplash>(*this, folders_);
     splash_->show();
 }
 
@@ -55,7 +56,7 @@ void DesktopServices::PrepareMedia() {
 
 void DesktopServices::PlaySound(std::string_view fileName) {
     PrepareMedia();
-    sounds_->Play(media_ / fileName);
+    sounds_->Play(folders_.DataFile(fileName));
 }
 
 MusicPlayer& DesktopServices::Music() {
@@ -92,22 +93,19 @@ ClipPlayer* DesktopServices::MakeClip(QWidget* parent) {
 }
 
 void DesktopServices::EnterFullScreenMode() {
-    SavedDisplayMode& saved = SavedMode();
-    GetDisplayMode(saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel);
-    GuardDisplayMode({saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel});
-    SetDisplayMode(640, 480, 16);
+    EnterDisplayMode({640, 480, 16});
 }
 
 void DesktopServices::LeaveFullScreenMode() {
-    const SavedDisplayMode& saved = SavedMode();
-    if (saved.lngOldWidth > 0 && saved.lngOldHeight > 0) {
-        SetDisplayMode(saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel);
-    }
-    ReleaseDisplayModeGuard();
+    LeaveDisplayMode();
+}
+
+void DesktopServices::ClearCaption(QWidget* window) {
+    ClearWindowCaption(window);
 }
 
 void DesktopServices::ShowMainWindow() {
-    main_ = std::make_unique<frmMain>(*this, media_);
+    main_ = std::make_unique<frmMain>(*this, folders_);
     // For the play-time probe: with GRB_TICK_LOG naming a file, every game tick is written
     // there as its timer's number and the time in microseconds.
     const QString tickLog = qEnvironmentVariable("GRB_TICK_LOG");
@@ -131,7 +129,7 @@ void DesktopServices::Shutdown() {
     } catch (...) {
     }
     try {
-        if (ConfigSaysFullScreen(media_)) {
+        if (ConfigSaysFullScreen(folders_)) {
             LeaveFullScreenMode();
         }
         ReleaseDisplayModeGuard();

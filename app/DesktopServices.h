@@ -2,8 +2,8 @@
 // sounds, music, the clip, the game's own modal windows, window placement and display mode.
 #pragma once
 
-#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "MainServices.h"
 #include "Random.h"
@@ -12,12 +12,13 @@
 namespace grb {
 
 class frmMain;
+class GameFolders;
 class MusicPlayer;
 class SoundPlayer;
 
 class DesktopServices : public MainServices, public SplashServices {
 public:
-    explicit DesktopServices(std::filesystem::path mediaFolder);
+    explicit DesktopServices(GameFolders& folders);
     ~DesktopServices() override;
 
     // Opens the splash window, whose intro hands over to the main window.
@@ -36,6 +37,7 @@ public:
     std::string InputText(const std::string& prompt) override;
     void PlaceOnTop(QWidget* window, bool topmost) override;
     void LeaveFullScreenMode() override;
+    void ClearCaption(QWidget* window) override;
     void Shutdown() override;
 
     // SplashServices
@@ -50,7 +52,7 @@ private:
     // by then, and its start did not wait for the audio and video libraries.
     void PrepareMedia();
 
-    std::filesystem::path media_;
+    GameFolders& folders_;
     RandomGenerator random_;
     std::unique_ptr<SoundPlayer> sounds_;
     std::unique_ptr<MusicPlayer> music_;

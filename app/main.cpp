@@ -1,21 +1,20 @@
 // Grubbleton: starts the program with its splash window.
 #include <QApplication>
-#include <filesystem>
+#include <memory>
 
 #include "DesktopServices.h"
 #include "DisplayMode.h"
+#include "FolderChoice.h"
 
 int main(int argc, char** argv) {
-    // The video decoder that plays the logo clip here is FFmpeg's.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Grubbleton"));
-    const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+    // The desktop entry's name: a Wayland desktop finds the game's name and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("grubbleton"));
+    const std::unique_ptr<grb::GameFolders> folders = grb::ChooseGameFolders();
     grb::SetDisplayModeLayer(grb::MakeDisplayModeLayer());
 
-    grb::DesktopServices services(folder / "Media");
+    grb::DesktopServices services(*folders);
     services.Start();
     return QApplication::exec();
 }

@@ -28,6 +28,8 @@ public:
     virtual void EnterFullScreenMode() = 0;
     // Switches back to the saved desktop mode.
     virtual void LeaveFullScreenMode() = 0;
+    // Where the window system shows a name in place of the window's empty title, takes it away.
+    virtual void ClearCaption(QWidget* /*window*/) {}
     // Called once the main window is being unloaded: stop the music, restore the desktop's
     // mode when full screen is on, and end the program.
     virtual void Shutdown() = 0;

@@ -2,7 +2,6 @@
 #include "SavedProgress.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "Conversions.h"
 #include "Files.h"
@@ -48,26 +47,16 @@ std::optional<std::int16_t> UnscrambleLevel(std::string_view item) {
 }
 
 void SaveLoadedLevel(Game& game) {
-    // Written beside the file and then put in its place, so that a failed write (a full disk)
-    // never loses the level saved before.
-    const std::filesystem::path path = game.MediaPath(kSavedFile);
-    std::filesystem::path written = path;
-    written += ".new";
-    std::ofstream out(written, std::ios::binary | std::ios::trunc);
-    out << '"' << ScrambleLevel(game.module().intLevel) << "\"\r\n";
-    out.close();
-    std::error_code error;
-    if (out) {
-        std::filesystem::rename(written, path, error);
-    }
-    if (!out || error) {
-        std::filesystem::remove(written, error);
+    // Replaced as a whole, so that a failed write (a full disk) never loses the level saved
+    // before, and another copy of the game never reads half a file.
+    const std::string line = '"' + ScrambleLevel(game.module().intLevel) + "\"\r\n";
+    if (!game.folders().WritePlayerFile(kSavedFile, line)) {
         ShowMessageHoldingGame(game, kSaveFailed);
     }
 }
 
 void LoadSavedLevel(Game& game) {
-    const std::filesystem::path path = game.MediaPath(kSavedFile);
+    const std::filesystem::path path = game.folders().PlayerFile(kSavedFile);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         ShowMessageHoldingGame(game, kNothingSaved);

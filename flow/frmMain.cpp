@@ -45,9 +45,14 @@ constexpr const char* kSecondAdvert =
     "улучшения выполнения команд языка из переменных, введена новая цветовая подсветка и "
     "оптимизированы команды языка. Теперь, программы, написанные на VelgaNorK Orva++, работают "
     "ещё быстрее и надёжнее!";
-constexpr std::string_view kConfigNotSaved =
-    "Не удалось записать настройку в файл Media/Config.ini: режим экрана будет изменён только до "
-    "выхода из игры. :-(";
+// The place of Config.ini goes between the two parts.
+constexpr std::string_view kConfigNotSaved = "Не удалось записать настройку в файл ";
+constexpr std::string_view kConfigNotSavedEnd =
+    ": режим экрана будет изменён только до выхода из игры. :-(";
+constexpr std::string_view kPlayerFolderUnusable =
+    "Не удалось создать папку для сохранённого уровня и настроек игры: ";
+constexpr std::string_view kPlayerFolderUnusableEnd =
+    ". :-( Сохранить уровень и запомнить режим экрана не получится, а играть можно как обычно.";
 
 struct MenuEntry {
     MenuItem item;
@@ -57,8 +62,8 @@ struct MenuEntry {
 };
 
 // Why a one-line settings file gave no item: missing (53), unreadable (75) or empty (62).
-std::string SettingsProblem(const std::filesystem::path& path) {
-    const std::string name = "Media/" + path.filename().string();
+std::string SettingsProblem(const GameFolders& folders, const std::filesystem::path& path) {
+    const std::string name = folders.ShownName(path);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return messages::StartupError(53, "Файл не найден: " + name);
@@ -71,10 +76,10 @@ std::string SettingsProblem(const std::filesystem::path& path) {
 
 }  // namespace
 
-frmMain::frmMain(MainServices& services, std::filesystem::path mediaFolder, QWidget* parent)
+frmMain::frmMain(MainServices& services, GameFolders& folders, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint),
       services_(services),
-      game_(*this, std::move(mediaFolder)) {
+      game_(*this, folders) {
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
@@ -99,6 +104,9 @@ frmMain::frmMain(MainServices& services, std::filesystem::path mediaFolder, QWid
     orvaLabel_->setAutoFillBackground(true);
     orvaLabel_->hide();
     BuildMenus();
+    // The window keeps a fixed size (it grows only by the menu bar when the menus appear): a
+    // tiling window manager then floats it instead of stretching it over the screen.
+    setFixedSize(kClientWidth, kClientHeight);
 
     for (QTimer* timer : {&timer1_, &timer2_, &timer3_}) {
         timer->setTimerType(Qt::PreciseTimer);
@@ -178,15 +186,21 @@ void frmMain::BuildMenus() {
 void frmMain::Form_Load() {
     move(0, 0);
     game_.state().bolCheatGravitate = true;
-    QDir::setCurrent(QString::fromStdString(game_.module().mediaFolder.parent_path().string()));
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
 
-    const std::filesystem::path config = game_.MediaPath("Config.ini");
+    const GameFolders& folders = game_.folders();
+    if (!folders.IsPortable() && !folders.MakePlayerFolder()) {
+        loadProblems_.push_back(std::string(kPlayerFolderUnusable) +
+                                folders.plan().player.string() +
+                                std::string(kPlayerFolderUnusableEnd));
+    }
+    const std::filesystem::path config = folders.PlayerFileToRead("Config.ini");
     const std::optional<std::string> fullScreen = ReadFirstItem(config);
     if (!fullScreen) {
-        loadProblems_.push_back(SettingsProblem(config));
+        loadProblems_.push_back(SettingsProblem(folders, config));
     }
     // A damaged setting reads as windowed everywhere, so the check mark says what the display is.
-    if (!ConfigSaysFullScreen(game_.module().mediaFolder)) {
+    if (!ConfigSaysFullScreen(folders)) {
         setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
     } else {
         Action(MenuItem::mnuFullScreen)->setChecked(true);
@@ -201,12 +215,15 @@ void frmMain::Form_Load() {
                 6, "Переполнение: число уровней в Media/Levels.ini слишком велико"));
         }
     } else {
-        loadProblems_.push_back(SettingsProblem(levels));
+        loadProblems_.push_back(SettingsProblem(folders, levels));
     }
 }
 
 void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (windowTitle().isEmpty()) {
+        ShowEmptyCaption();  // the window system has just been told the application's name
+    }
     if (!started_ && !fading_ && !timer4_.isActive()) {
         timer4_.start();
     }
@@ -229,7 +246,7 @@ void frmMain::Timer4_Timer() {
         timer4_.start();  // the fade must be seen: wait until the window is on the screen
         return;
     }
-    if (ConfigSaysFullScreen(game_.module().mediaFolder)) {
+    if (ConfigSaysFullScreen(game_.folders())) {
         services_.PlaceOnTop(this, true);
     }
     Fade(1, 255);
@@ -240,6 +257,7 @@ void frmMain::Timer4_Timer() {
         menu->menuAction()->setVisible(true);
     }
     menuBar()->show();
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     picture1_->show();
     picture1_->setFocus();
     started_ = true;
@@ -290,20 +308,29 @@ void frmMain::Choose(MenuItem item) {
 void frmMain::ToggleFullScreen() {
     // The command neither freezes nor resumes the game: play goes on during the switch.
     const bool on = Action(MenuItem::mnuFullScreen)->isChecked();
-    const bool saved = WriteFullScreenSetting(game_.module().mediaFolder, on);
+    const bool saved = WriteFullScreenSetting(game_.folders(), on);
     services_.PlaceOnTop(this, on);
     if (on) {
-        setWindowTitle(QString());
+        ShowEmptyCaption();
         services_.EnterFullScreenMode();
     } else {
         setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
         services_.LeaveFullScreenMode();
-        resize(width(), kWindowedHeight);
+        setFixedSize(width(), kWindowedHeight);
     }
     if (!saved) {
-        ShowMessageHoldingGame(game_, kConfigNotSaved);
+        const std::string config =
+            game_.folders().ShownName(game_.folders().PlayerFile("Config.ini"));
+        ShowMessageHoldingGame(
+            game_, std::string(kConfigNotSaved) + config + std::string(kConfigNotSavedEnd));
         FlushBoard();
     }
+}
+
+// In full screen the caption is empty, not the application's name that Qt shows instead.
+void frmMain::ShowEmptyCaption() {
+    setWindowTitle(QString());
+    services_.ClearCaption(this);
 }
 
 void frmMain::RunOutro() {

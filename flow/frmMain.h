@@ -24,7 +24,8 @@ class BoardView;
 class frmMain : public QMainWindow, public Host {
     Q_OBJECT
 public:
-    frmMain(MainServices& services, std::filesystem::path mediaFolder, QWidget* parent = nullptr);
+    // The game's folders outlive the window.
+    frmMain(MainServices& services, GameFolders& folders, QWidget* parent = nullptr);
     ~frmMain() override;
 
     Game& game() { return game_; }
@@ -70,6 +71,7 @@ private:
     void BuildMenus();
     void Choose(MenuItem item);
     void ToggleFullScreen();
+    void ShowEmptyCaption();
     void RunOutro();
     void ShowAdvert(const char* pictureFile);
     void Fade(int from, int to);

@@ -1,13 +1,22 @@
-// Whole-file byte access for the small files the game reads.
+// Whole-file byte access for the small files the game reads and writes.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace grb {
 
 // The file's bytes; nullopt when it is missing, not a regular file, or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+
+// Replaces the file's contents with `bytes` as a whole: they are written to a new file of a
+// name no one else uses, beside it, which then takes its place. A reader finds the old or the
+// new contents, never a part; a failed write leaves the old file as it was. False on failure.
+bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Sixteen random letters and digits, for names of files that must not meet another's.
+std::string RandomFileTag();
 
 }  // namespace grb

@@ -18,16 +18,19 @@ float SecondsBetween(float earlier, float later) {
     return span < 0.0f ? span + kSecondsPerDay : span;
 }
 
-Game::Game(Host& host, std::filesystem::path mediaFolder) : host_(host) {
-    module_.mediaFolder = std::move(mediaFolder);
-}
+Game::Game(Host& host, std::filesystem::path mediaFolder)
+    : host_(host),
+      ownFolders_(GameFolders::InOneFolder(std::move(mediaFolder))),
+      folders_(ownFolders_.get()) {}
+
+Game::Game(Host& host, GameFolders& folders) : host_(host), folders_(&folders) {}
 
 std::filesystem::path Game::MediaPath(std::string_view fileName) const {
-    return module_.mediaFolder / std::filesystem::path(fileName);
+    return folders_->DataFile(fileName);
 }
 
 std::filesystem::path Game::LevelPath(int level) const {
-    return MediaPath(NumberToTrimmedText(level) + ".grb");
+    return folders_->LevelFile(level);
 }
 
 void Game::DrawTile(int picture, int x, int y) {

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "EnemyGrid.h"
+#include "GameFolders.h"
 #include "GameState.h"
 #include "Host.h"
 #include "Surface.h"
@@ -17,9 +19,14 @@ class ItemReader;
 
 class Game {
 public:
+    // A game whose files are all in one Media folder (tests, benchmarks, tools).
     Game(Host& host, std::filesystem::path mediaFolder);
+    // A game over the folders the program chose at start; they outlive the game.
+    Game(Host& host, GameFolders& folders);
 
     Host& host() { return host_; }
+    GameFolders& folders() { return *folders_; }
+    const GameFolders& folders() const { return *folders_; }
     GameState& state() { return state_; }
     const GameState& state() const { return state_; }
     ModuleValues& module() { return module_; }
@@ -41,6 +48,7 @@ public:
     // reported through the host's message window only.
     void LoadLevel(const std::filesystem::path& path);
     std::filesystem::path LevelPath(int level) const;
+    // A file of the game's data in the Media folder.
     std::filesystem::path MediaPath(std::string_view fileName) const;
 
     // Outcome.
@@ -104,6 +112,8 @@ private:
     void Refill(int hole);
 
     Host& host_;
+    std::unique_ptr<GameFolders> ownFolders_;
+    GameFolders* folders_;
     GameState state_;
     ModuleValues module_;
     Surface surface_;

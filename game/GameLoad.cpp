@@ -11,8 +11,6 @@ namespace grb {
 
 namespace {
 
-constexpr std::string_view kWorkingCopy = "_ItLevel.grb";
-
 // Positions must name a cell of the board: the rules never look beyond its edge.
 std::int16_t ReadCoordinate(ItemReader& reader, int last) {
     const std::int16_t value = reader.ReadInt16();
@@ -28,21 +26,27 @@ void Game::LoadLevel(const std::filesystem::path& path) {
     host_.SetMenuEnabled(MenuItem::ReRun, true);
     host_.SetMenuEnabled(MenuItem::mnuSaveLoadedLevel, true);
     host_.SetMenuEnabled(MenuItem::Pause, true);
-    const std::filesystem::path workingCopy = MediaPath(kWorkingCopy);
+    std::string_view failure;
     try {
-        std::filesystem::copy_file(path, workingCopy,
+        // Held until the level is read: meanwhile no other load, of this program or of another
+        // copy of the game, touches the same working copy. Let go before any message waits.
+        const std::unique_ptr<WorkingCopy> workingCopy = folders_->MakeWorkingCopy();
+        std::filesystem::copy_file(path, workingCopy->path(),
                                    std::filesystem::copy_options::overwrite_existing);
         // The decoded working copy, as it stands in the file after decoding.
-        ItemReader reader(DecodeLevelFile(workingCopy));
+        ItemReader reader(DecodeLevelFile(workingCopy->path()));
         if (reader.ReadText() != kMagicWord) {
-            host_.ShowMessage(std::string(messages::kLevelUnreadable));
-            return;
+            failure = messages::kLevelUnreadable;
+        } else {
+            ReadLevelItems(reader);
+            std::filesystem::remove(workingCopy->path());
         }
-        ReadLevelItems(reader);
-        std::filesystem::remove(workingCopy);
     } catch (const std::exception&) {
         // Whatever was read before the failure stays in the state; the message says so.
-        host_.ShowMessage(std::string(messages::kLevelDamaged));
+        failure = messages::kLevelDamaged;
+    }
+    if (!failure.empty()) {
+        host_.ShowMessage(std::string(failure));
         return;
     }
     state_.intHoleCount = 0;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,6 @@ struct GameState {
 struct ModuleValues {
     std::int16_t intLevel = 0;
     std::int16_t intLevelCount = 0;
-    std::filesystem::path mediaFolder;  // the Media folder beside the program
 };
 
 // Intervals of the three game timers in milliseconds; 0 stops a timer.

@@ -12,6 +12,11 @@ GRB_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-multimedia
     fonts-dejavu-core fonts-comic-neue fonts-fantasque-sans)
 GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps time libbenchmark-dev pulseaudio pulseaudio-utils
     openbox)
+# A Wayland session shows the game natively.
+GRB_PACKAGES+=(qt6-wayland)
+# Building and checking the Debian package (scripts/package.sh, run by the tests too).
+GRB_PACKAGING_PACKAGES=(dpkg-dev file fakeroot lintian desktop-file-utils appstream)
+GRB_TEST_PACKAGES+=("${GRB_PACKAGING_PACKAGES[@]}")
 
 install_packages() {
     local missing=()

@@ -8,6 +8,9 @@ configure_and_build
 cd "$BUILD"
 ctest --output-on-failure -j"$(nproc)"
 
+# The Debian package, checked by Debian's tools, unpacked and played as a player installs it.
+bash "$ROOT/scripts/test-installed.sh"
+
 # The unit and scenario tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then each fuzz harness for a bounded time.
 bash "$ROOT/scripts/sanitize-and-fuzz.sh"

@@ -62,7 +62,7 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioOutput> MakeDeviceAudioOutput() {
-    PreferFfmpegMediaBackend();
+    UseFfmpegMediaBackend();
     QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
         return nullptr;

@@ -20,10 +20,8 @@ void RequireExistingFile(const std::filesystem::path& file) {
     }
 }
 
-void PreferFfmpegMediaBackend() {
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    }
+void UseFfmpegMediaBackend() {
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
 
 }  // namespace grb

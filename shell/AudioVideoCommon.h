@@ -12,9 +12,10 @@ std::string MediaFileName(const std::filesystem::path& file);
 // Throws MediaFailure(kErrorFileNotFound) when `file` does not exist.
 void RequireExistingFile(const std::filesystem::path& file);
 
-// Qt's FFmpeg media backend decodes the clip here, the GStreamer one may lack the codecs. Asks
-// for it unless the user chose a backend; takes effect only before Qt Multimedia's first use,
-// so the program calls it before making its QApplication.
-void PreferFfmpegMediaBackend();
+// Qt's FFmpeg media backend decodes the clip here, whatever the environment asks for: the
+// GStreamer one of Qt 6.4 may lack the codecs, and where one of GStreamer's own elements is
+// missing it crashes as the first media player is made. Takes effect only before Qt
+// Multimedia's first use, so the program calls it before making its QApplication.
+void UseFfmpegMediaBackend();
 
 }  // namespace grb

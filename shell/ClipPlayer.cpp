@@ -2,11 +2,13 @@
 #include "ClipPlayer.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoSink>
+#include <memory>
 
 #include "AudioVideoCommon.h"
 #include "ClipFrames.h"
@@ -52,20 +54,33 @@ public:
                          });
     }
 
+    ~VideoClipPlayer() override {
+        // The player lets go of the file before the file goes.
+        repeat_ = false;
+        player_->stop();
+        player_->setSource(QUrl());
+    }
+
     void Open(const std::filesystem::path& aviFile) override {
         repeat_ = false;
         player_->stop();
         picture_ = QImage();
         update();
         RequireExistingFile(aviFile);
-        const QString error = Load(QUrl::fromLocalFile(
-            QString::fromStdString(std::filesystem::absolute(aviFile).string())));
+        // Read through a file of our own: the FFmpeg backend of Qt 6.4 cannot open a file URL
+        // whose path holds letters beyond ASCII (a folder named in Russian).
+        auto file = std::make_unique<QFile>(QString::fromStdString(aviFile.string()));
+        if (!file->open(QIODevice::ReadOnly)) {
+            throw MediaFailure(kErrorFileAccess, "Нет доступа к файлу " + MediaFileName(aviFile));
+        }
+        const QString error = Load(file.get());
         if (!error.isNull()) {
             player_->setSource(QUrl());
             throw MediaFailure(kErrorBadFileFormat, "Не удалось открыть видеоролик " +
                                                         MediaFileName(aviFile) + ": " +
                                                         error.toStdString());
         }
+        file_ = std::move(file);
     }
 
     void Play() override {
@@ -101,8 +116,9 @@ protected:
 private:
     // Sets the source and waits for the decoder's verdict: a null string when the clip is
     // ready to play, else why not.
-    QString Load(const QUrl& source) {
+    QString Load(QIODevice* source) {
         player_->setSource(QUrl());
+        file_.reset();
         QEventLoop loop;
         QString failure;
         QObject::connect(player_, &QMediaPlayer::mediaStatusChanged, &loop, &QEventLoop::quit);
@@ -115,7 +131,7 @@ private:
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(kOpenTimeoutMs);
-        player_->setSource(source);
+        player_->setSourceDevice(source);
         while (failure.isNull()) {
             switch (player_->mediaStatus()) {
                 case QMediaPlayer::LoadedMedia:
@@ -140,6 +156,7 @@ private:
 
     QMediaPlayer* player_;
     QVideoSink* sink_;
+    std::unique_ptr<QFile> file_;  // the open clip, read by the player while it plays
     QImage picture_;
     bool repeat_ = false;
 };
@@ -147,7 +164,7 @@ private:
 }  // namespace
 
 ClipPlayer* MakeClipPlayer(QWidget* parent) {
-    PreferFfmpegMediaBackend();
+    UseFfmpegMediaBackend();
     return new VideoClipPlayer(parent);
 }
 

@@ -93,4 +93,27 @@ SavedDisplayMode& SavedMode() {
     return saved;
 }
 
+bool EnterDisplayMode(const DisplayModeValue& mode) {
+    SavedDisplayMode& saved = SavedMode();
+    GetDisplayMode(saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel);
+    DisplayModeLayer& layer = CurrentDisplayModeLayer();
+    if (!layer.Offers(mode)) {
+        return false;
+    }
+    GuardDisplayMode({saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel});
+    if (!layer.Switch(mode)) {
+        ReleaseDisplayModeGuard();
+        return false;
+    }
+    return true;
+}
+
+void LeaveDisplayMode() {
+    const SavedDisplayMode& saved = SavedMode();
+    if (saved.lngOldWidth > 0 && saved.lngOldHeight > 0) {
+        SetDisplayMode(saved.lngOldWidth, saved.lngOldHeight, saved.lngOldBitsPerPixel);
+    }
+    ReleaseDisplayModeGuard();
+}
+
 }  // namespace grb

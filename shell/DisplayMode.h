@@ -21,6 +21,9 @@ public:
     virtual DisplayModeValue Current() = 0;
     // Asks for the mode; returns whether the display now runs in it.
     virtual bool Switch(const DisplayModeValue& mode) = 0;
+    // Whether Switch would change the display to that mode: the display does not run in it
+    // yet, and the platform offers it. Asking changes nothing.
+    virtual bool Offers(const DisplayModeValue&) { return false; }
 };
 
 // The X11 layer (RandR) where the program runs on an X server that offers it; elsewhere
@@ -43,6 +46,14 @@ struct SavedDisplayMode {
     std::int32_t lngOldBitsPerPixel = 0;
 };
 SavedDisplayMode& SavedMode();
+
+// The switch to full screen: saves the desktop's mode in SavedMode(), then switches to `mode`
+// where the platform offers it, guarded from the moment before the switch (GuardDisplayMode).
+// Where the mode is not offered (Wayland, XWayland, a screen without such a mode) nothing is
+// started and the display is left alone. Returns whether the display changed.
+bool EnterDisplayMode(const DisplayModeValue& mode);
+// Back to the saved desktop mode, if one was saved; the guard has nothing more to do.
+void LeaveDisplayMode();
 
 // Makes sure the desktop's mode comes back however the program ends: a watcher process
 // restores `desktop` when this process dies without having restored it (a crash, a kill),

@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "DisplayMode.h"
+#include "FolderChoice.h"
 
-// GuardDisplayMode starts grbmodeguard (found beside the program) with the desktop's mode; its
-// standard input is the other end of a socket the program holds. Whatever way the program dies,
-// the kernel closes that socket, and the watcher, seeing the end of its input without "done",
-// puts the mode back. ReleaseDisplayModeGuard says "done" once the program has put the mode back
-// itself. A socket rather than a pipe: writing to it never raises SIGPIPE (MSG_NOSIGNAL) when the
-// watcher is gone.
+// GuardDisplayMode starts grbmodeguard (beside the program, or where the package installs it) with
+// the desktop's mode; its standard input is the other end of a socket the program holds. Whatever
+// way the program dies, the kernel closes that socket, and the watcher, seeing the end of its input
+// without "done", puts the mode back. ReleaseDisplayModeGuard says "done" once the program has put
+// the mode back itself. A socket rather than a pipe: writing to it never raises SIGPIPE
+// (MSG_NOSIGNAL) when the watcher is gone.
 //
 // SIGTERM, SIGINT, SIGHUP and SIGQUIT still end the program, as the user asked, but only after
 // the mode is back: the handler asks the watcher to restore it now ("restore"), waits for its
@@ -139,12 +140,7 @@ void InstallEndHandlers() {
 }
 
 std::string WatcherProgram() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return {};
-    }
-    return (self.parent_path() / kWatcherName).string();
+    return HelperProgram(kWatcherName).string();
 }
 
 void StartWatcher(const DisplayModeValue& desktop) {

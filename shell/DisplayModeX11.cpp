@@ -130,6 +130,13 @@ public:
             randr12_ = major > 1 || (major == 1 && minor >= 2);
             randr13_ = major > 1 || (major == 1 && minor >= 3);
         }
+        // XWayland shows its clients on a Wayland desktop, whose mode is the compositor's: its
+        // RandR only pretends to switch. There the layer reads the screen and switches nothing.
+        int opcode = 0;
+        if (XQueryExtension(display_, "XWAYLAND", &opcode, &eventBase, &errorBase)) {
+            randr12_ = false;
+            randr13_ = false;
+        }
         bitsPerPixel_ =
             BitsPerPixelOfDepth(display_, DefaultDepth(display_, DefaultScreen(display_)));
     }
@@ -155,7 +162,7 @@ public:
         }
         const ErrorTrap trap(display_);
         {
-            const ServerGrab grab(display_);
+            // The server is held only for a switch that can be made.
             const auto head = FindHead();
             if (!head) {
                 return ScreenSize() == std::pair{mode.width, mode.height};
@@ -163,12 +170,31 @@ public:
             if (RunsIn(*head, mode)) {
                 return true;
             }
+            if (!CanSwitch(*head, mode)) {
+                return false;
+            }
+        }
+        {
+            const ServerGrab grab(display_);
+            const auto head = FindHead();
+            if (!head || !CanSwitch(*head, mode)) {
+                return head && RunsIn(*head, mode);
+            }
             if (!SwitchOnly(*head, mode, trap)) {
                 return false;
             }
         }
         const auto after = FindHead();
         return after && RunsIn(*after, mode) && !trap.Failed();
+    }
+
+    bool Offers(const DisplayModeValue& mode) override {
+        if (mode.width <= 0 || mode.height <= 0) {
+            return false;
+        }
+        const ErrorTrap trap(display_);
+        const auto head = FindHead();
+        return head && !RunsIn(*head, mode) && CanSwitch(*head, mode);
     }
 
 private:
@@ -258,23 +284,26 @@ private:
         return fastest != nullptr ? fastest->id : None;
     }
 
-    // The one CRTC shows the mode at the top left corner and the screen takes the mode's size. A
-    // CRTC must fit the screen: a larger screen comes first, a smaller one after.
-    bool SwitchOnly(const Head& head, const DisplayModeValue& mode, const ErrorTrap& trap) {
+    // One monitor whose output offers a mode of that size, which the screen may take.
+    bool CanSwitch(const Head& head, const DisplayModeValue& mode) const {
         if (ActiveCrtcs(head.resources.get()) != 1) {
             return false;  // several monitors: their layout is the user's, left alone
         }
-        const RRMode wanted = PickMode(head, mode.width, mode.height);
         int minWidth = 0;
         int minHeight = 0;
         int maxWidth = 0;
         int maxHeight = 0;
-        if (wanted == None ||
-            !XRRGetScreenSizeRange(display_, root_, &minWidth, &minHeight, &maxWidth, &maxHeight) ||
-            mode.width < minWidth || mode.width > maxWidth || mode.height < minHeight ||
-            mode.height > maxHeight) {
-            return false;
-        }
+        return PickMode(head, mode.width, mode.height) != None &&
+               XRRGetScreenSizeRange(display_, root_, &minWidth, &minHeight, &maxWidth,
+                                     &maxHeight) &&
+               mode.width >= minWidth && mode.width <= maxWidth && mode.height >= minHeight &&
+               mode.height <= maxHeight;
+    }
+
+    // The one CRTC shows the mode at the top left corner and the screen takes the mode's size. A
+    // CRTC must fit the screen: a larger screen comes first, a smaller one after. CanSwitch holds.
+    bool SwitchOnly(const Head& head, const DisplayModeValue& mode, const ErrorTrap& trap) {
+        const RRMode wanted = PickMode(head, mode.width, mode.height);
         const std::pair screen = ScreenSize();
         const std::pair span{std::max(screen.first, mode.width),
                              std::max(screen.second, mode.height)};

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "GameFolders.h"
 #include "MediaFailure.h"
 #include "Messages.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kLetterCount = 9;  // V e l g a N o r K
 
-void RunSteps(IntroStage& stage, const std::filesystem::path& media) {
+void RunSteps(IntroStage& stage, const GameFolders& folders) {
     if (stage.IsFullScreen()) {
         stage.PlaceSplashOnTop();
     }
@@ -24,16 +25,16 @@ void RunSteps(IntroStage& stage, const std::filesystem::path& media) {
     }
     stage.ShowPresents();
     stage.Wait(1.5f);
-    stage.StartMusic(media / "BackGround.mid");
+    stage.StartMusic(folders.DataFile("BackGround.mid"));
     stage.Wait(0.5f);
-    stage.OpenClip(media / "GrubbletonLogo.avi");
+    stage.OpenClip(folders.DataFile("GrubbletonLogo.avi"));
     stage.ShowLogoFrame();
     stage.PlayClip();
     stage.Wait(4.0f);
 }
 
 // The hand-over, whose own failures are ignored.
-void HandOver(IntroStage& stage, const std::filesystem::path& media) {
+void HandOver(IntroStage& stage, GameFolders& folders) {
     try {
         stage.ShowMainWindow();
     } catch (...) {
@@ -42,21 +43,23 @@ void HandOver(IntroStage& stage, const std::filesystem::path& media) {
         stage.HideSplash();
     } catch (...) {
     }
-    std::error_code ignored;
-    std::filesystem::remove(media / "_ItLevel.grb", ignored);
+    try {
+        folders.RemoveLeftoverWorkingCopy();
+    } catch (...) {
+    }
 }
 
 }  // namespace
 
-void RunIntro(IntroStage& stage, const std::filesystem::path& mediaFolder) {
+void RunIntro(IntroStage& stage, GameFolders& folders) {
     try {
-        RunSteps(stage, mediaFolder);
+        RunSteps(stage, folders);
     } catch (const MediaFailure& failure) {
         stage.ShowMessage(messages::StartupError(failure.code(), failure.what()));
     } catch (const std::exception& failure) {
         stage.ShowMessage(messages::StartupError(kErrorPlayerUnavailable, failure.what()));
     }
-    HandOver(stage, mediaFolder);
+    HandOver(stage, folders);
 }
 
 }  // namespace grb

@@ -7,6 +7,8 @@
 
 namespace grb {
 
+class GameFolders;
+
 // What the intro needs from the splash window and the program.
 class IntroStage {
 public:
@@ -30,6 +32,6 @@ public:
 
 // Runs the intro once; a failure shows its code and description, then the intro goes straight
 // to the main window. The working copy of a level left by an earlier run is deleted at the end.
-void RunIntro(IntroStage& stage, const std::filesystem::path& mediaFolder);
+void RunIntro(IntroStage& stage, GameFolders& folders);
 
 }  // namespace grb

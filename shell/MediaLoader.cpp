@@ -1,19 +1,19 @@
 // Loads the media players' module from beside the program or from its installed place.
 #include <dlfcn.h>
 
-#include <QCoreApplication>
 #include <filesystem>
 #include <vector>
 
+#include "FolderChoice.h"
 #include "MediaModule.h"
 
 namespace grb {
 
 namespace {
 
-// Where the module may lie, relative to the program's folder: beside it (a build or an unpacked
+// Where the module may lie, relative to the program's folder: beside it (a build or a portable
 // copy), or in the game's private library folder when installed.
-const char* const kModuleFolders[] = {".", "../lib/grubbleton"};
+const char* const kModuleFolders[] = {".", GRB_MODULES_FROM_GAMES};
 
 struct LoadedModule {
     const MediaPlayers* players = nullptr;
@@ -22,8 +22,7 @@ struct LoadedModule {
 
 LoadedModule Load() {
     LoadedModule loaded;
-    const std::filesystem::path programFolder =
-        QCoreApplication::applicationDirPath().toStdString();
+    const std::filesystem::path programFolder = ProgramFolder();
     std::vector<std::string> failures;
     for (const char* folder : kModuleFolders) {
         const std::filesystem::path file =

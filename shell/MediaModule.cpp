@@ -23,7 +23,7 @@ grb::ClipPlayer* NewClipPlayer(QWidget* parent) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const grb::MediaPlayers* grb_media_players_1() {
-    grb::PreferFfmpegMediaBackend();
+    grb::UseFfmpegMediaBackend();
     static const grb::MediaPlayers players{&NewSoundPlayer, &NewMusicPlayer, &NewClipPlayer};
     return &players;
 }

@@ -1,10 +1,12 @@
 // The game's own message and input windows, and the procedures that show them.
 #include "ModalWindows.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -22,6 +24,32 @@ constexpr int kFrameTop = -6;
 
 QPoint InFrame(int windowX, int windowY) {
     return {windowX, windowY - kFrameTop};
+}
+
+// The window that had the keyboard before a modal window opened: the active one, else the
+// program's visible main window.
+QWidget* WindowBehind() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QDialog*>(window) == nullptr) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// Runs the modal window, then gives the keyboard back to the window behind it. A window
+// manager would do that; without one the keyboard went nowhere and the menu shortcuts were
+// dead until the window was clicked.
+void RunModal(ModalWindow& window) {
+    const QPointer<QWidget> behind = WindowBehind();
+    window.exec();
+    window.hide();
+    if (behind != nullptr && behind->isVisible()) {
+        behind->activateWindow();
+    }
 }
 
 }  // namespace
@@ -131,13 +159,13 @@ void frmFormInput::OnFirstTick() {
 void ShowMessage(const std::string& text) {
     Shell().strOutputText = text;
     frmFormDialog window;
-    window.exec();
+    RunModal(window);
 }
 
 std::string InputText(const std::string& prompt) {
     Shell().strInputPrompt = prompt;
     frmFormInput window;
-    window.exec();
+    RunModal(window);
     return Shell().strInputText;
 }
 

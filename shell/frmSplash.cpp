@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "ClipPlayer.h"
+#include "GameFolders.h"
 #include "GameFonts.h"
 #include "MusicPlayer.h"
 #include "Settings.h"
@@ -122,16 +123,16 @@ void PlaceLetters(const std::array<QLabel*, 9>& letters) {
 
 }  // namespace
 
-frmSplash::frmSplash(SplashServices& services, std::filesystem::path mediaFolder)
+frmSplash::frmSplash(SplashServices& services, GameFolders& folders)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       services_(services),
-      media_(std::move(mediaFolder)) {
+      folders_(folders) {
     setFixedSize(Px(9570), Px(7215));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
-    setWindowIcon(QIcon(QString::fromStdString((media_ / "Grubbleton.png").string())));
+    setWindowIcon(QIcon(QString::fromStdString(folders_.DataFile("Grubbleton.png").string())));
 
     for (int i = 0; i < 9; ++i) {
         LabelLogoVelgaNorK[std::size_t(i)] =
@@ -144,7 +145,8 @@ frmSplash::frmSplash(SplashServices& services, std::filesystem::path mediaFolder
 
     Image1 = new QLabel(this);
     Image1->setGeometry(Px(7920), Px(5520), 100, 100);
-    Image1->setPixmap(QPixmap(QString::fromStdString((media_ / "VelgaNorKLogo.png").string())));
+    Image1->setPixmap(
+        QPixmap(QString::fromStdString(folders_.DataFile("VelgaNorKLogo.png").string())));
 
     FrameLogo = new LogoFrame(this);
     FrameLogo->setGeometry(Px(360), Px(240), Px(9135), Px(5235));
@@ -171,7 +173,7 @@ frmSplash::frmSplash(SplashServices& services, std::filesystem::path mediaFolder
 }
 
 void frmSplash::Form_Load() {
-    if (ConfigSaysFullScreen(media_)) {
+    if (ConfigSaysFullScreen(folders_)) {
         services_.EnterFullScreenMode();
     } else {
         setWindowTitle(QString::fromUtf8(kProduct.data(), kProduct.size()));
@@ -203,11 +205,11 @@ void frmSplash::RunIntroNow() {
     }
     introRun_ = true;
     LayOutLettering();
-    RunIntro(*this, media_);
+    RunIntro(*this, folders_);
 }
 
 bool frmSplash::IsFullScreen() {
-    return ConfigSaysFullScreen(media_);
+    return ConfigSaysFullScreen(folders_);
 }
 void frmSplash::PlaceSplashOnTop() {
     services_.PlaceOnTop(this);

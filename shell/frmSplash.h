@@ -17,6 +17,7 @@ class QFrame;
 namespace grb {
 
 class ClipPlayer;
+class GameFolders;
 class MusicPlayer;
 
 // What the splash window needs from the program.
@@ -40,7 +41,7 @@ public:
 class frmSplash : public QWidget, private IntroStage {
     Q_OBJECT
 public:
-    frmSplash(SplashServices& services, std::filesystem::path mediaFolder);
+    frmSplash(SplashServices& services, GameFolders& folders);
 
     QFrame* FrameLogo = nullptr;
     ClipPlayer* Animation1 = nullptr;
@@ -75,7 +76,7 @@ private:
     void HideSplash() override;
 
     SplashServices& services_;
-    std::filesystem::path media_;
+    GameFolders& folders_;
     QTimer timer1_;
     bool introRun_ = false;
     bool letteringLaidOut_ = false;

@@ -2,7 +2,7 @@
 # headers: the rules must build and run without any GUI, audio or system library.
 cmake_minimum_required(VERSION 3.22)
 file(GLOB files ${GAME_DIR}/*.h ${GAME_DIR}/*.cpp)
-set(standard_headers algorithm array bit cassert charconv cmath cstddef cstdint cstdio cstdlib
+set(standard_headers algorithm array bit cassert charconv chrono cmath cstddef cstdint cstdio cstdlib
     cstring deque exception filesystem fstream functional iostream iterator limits map memory
     numeric optional random span sstream stdexcept string string_view system_error tuple
     type_traits unordered_map utility vector)

@@ -23,9 +23,13 @@ std::string Bool(bool value) {
 
 }  // namespace
 
-Simulator::Simulator(const SimOptions& options) : host_(options.clock, options.seed) {
-    game_ = std::make_unique<Game>(host_, options.media);
-    game_->module().intLevelCount = ReadLevelCount(options.media).value_or(0);
+Simulator::Simulator(const SimOptions& options)
+    : Simulator(options, GameFolders::InOneFolder(options.media)) {}
+
+Simulator::Simulator(const SimOptions& options, std::shared_ptr<GameFolders> folders)
+    : host_(options.clock, options.seed), folders_(std::move(folders)) {
+    game_ = std::make_unique<Game>(host_, *folders_);
+    game_->module().intLevelCount = ReadLevelCount(*folders_).value_or(0);
     host_.onTimersChanged = [this] { OnTimersChanged(); };
 }
 

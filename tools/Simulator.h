@@ -22,7 +22,10 @@ struct SimOptions {
 
 class Simulator {
 public:
+    // The game's files all in the one folder options.media.
     explicit Simulator(const SimOptions& options);
+    // Over the folders a program chose at start (grbsim); options.media is not used.
+    Simulator(const SimOptions& options, std::shared_ptr<GameFolders> folders);
 
     Game& game() { return *game_; }
     SimHost& host() { return host_; }
@@ -66,6 +69,7 @@ private:
     void RunTick(int timer);
 
     SimHost host_;
+    std::shared_ptr<GameFolders> folders_;
     std::unique_ptr<Game> game_;
     std::array<TimerSlot, 3> timers_{};
     std::int64_t ticksRun_ = 0;

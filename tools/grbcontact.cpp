@@ -2,8 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "FolderChoice.h"
 #include "Game.h"
 #include "PngWriter.h"
 #include "Settings.h"
@@ -64,12 +67,12 @@ int main(int argc, char** argv) {
         return Usage();
     }
     const std::filesystem::path out = argv[1];
-    std::filesystem::path media;
+    std::optional<std::filesystem::path> named;
     if (argc == 3) {
-        media = argv[2];
-    } else {
-        media = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Media";
+        named = argv[2];
     }
+    const std::unique_ptr<grb::GameFolders> folders = grb::ChooseGameFolders(named);
+    const std::filesystem::path& media = folders->DataFolder();
     const int count = grb::ReadLevelCount(media).value_or(0);
     if (count <= 0) {
         std::fprintf(stderr, "grbcontact: %s/Levels.ini names no levels\n", media.c_str());
@@ -86,7 +89,7 @@ int main(int argc, char** argv) {
         grb::SimHost host(36000.0f, 1);
         std::string message;
         host.onMessage = [&message](const std::string& text) { message = text; };
-        grb::Game game(host, media);
+        grb::Game game(host, *folders);
         game.LoadLevel(game.LevelPath(level));
         if (!message.empty()) {
             std::fprintf(stderr, "grbcontact: level %d: %s\n", level, message.c_str());

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::filesystem::path media = MakeMedia();
     ProbeServices services;
-    grb::frmMain window(services, media);
+    const std::unique_ptr<grb::GameFolders> folders = grb::GameFolders::InOneFolder(media);
+    grb::frmMain window(services, *folders);
     window.SetFadeMilliseconds(0);
 
     QElapsedTimer clock;

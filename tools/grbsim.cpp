@@ -3,9 +3,11 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "FolderChoice.h"
 #include "Simulator.h"
 
 namespace {
@@ -16,15 +18,6 @@ constexpr const char* kUsage =
     "  run | rerun | next | save | load | about | state | pause MS | wait MS\n"
     "  key left|right|up|down|space|tab|CODE | console [TEXT] | level N\n";
 
-std::filesystem::path ProgramFolder(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        self = std::filesystem::absolute(argv0, error);
-    }
-    return self.parent_path();
-}
-
 int UsageError(const std::string& problem) {
     std::cerr << "grbsim: " << problem << "\n" << kUsage;
     return 2;
@@ -34,14 +27,14 @@ int UsageError(const std::string& problem) {
 
 int main(int argc, char** argv) {
     grb::SimOptions options;
-    options.media = ProgramFolder(argv[0]) / "Media";
+    std::optional<std::filesystem::path> media;
     std::string scriptName;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         try {
             if (arg == "--media" && hasValue) {
-                options.media = argv[++i];
+                media = argv[++i];
             } else if (arg == "--seed" && hasValue) {
                 const std::string seed = argv[++i];
                 if (seed.empty() || seed.find_first_not_of("0123456789") != std::string::npos) {
@@ -85,7 +78,9 @@ int main(int argc, char** argv) {
         std::cerr << "grbsim: " << scriptName << ": " << error.what() << "\n";
         return 2;
     }
-    grb::Simulator sim(options);
+    // The Media folder beside grbsim, or the installed one, or the one named; the player's
+    // files where the game itself keeps them.
+    grb::Simulator sim(options, grb::ChooseGameFolders(media));
     grb::RunScriptText(sim, script, [](const std::string& line) { std::cout << line << '\n'; });
     std::cout.flush();
     return 0;

@@ -3,12 +3,12 @@
 #include <iostream>
 #include <string>
 
+#include "FolderChoice.h"
 #include "Solver.h"
 
 int main(int argc, char** argv) {
     grb::SolveOptions options;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    options.media = self.parent_path() / "Media";
+    options.media = grb::ChooseGameFolders()->DataFolder();
     int level = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -237,5 +237,37 @@ TEST(GuardOnX, AGameThatDiesInFullScreenGetsTheDesktopBack) {
     }
 }
 
+// The watcher is started only for a switch the display really makes: where the mode is not
+// offered (as on XWayland or Wayland), full screen starts no process and changes nothing.
+TEST(GuardOnX, OnlyARealSwitchStartsTheWatcher) {
+    const auto watcherRuns = [] {
+        errno = 0;
+        return waitpid(-1, nullptr, WNOHANG) == 0;  // a child that has not ended
+    };
+    for (const bool offered : {false, true}) {
+        SCOPED_TRACE(offered ? "640x480 offered" : "640x480 not offered");
+        TestScreen screen;
+        ASSERT_TRUE(screen.Open()) << "needs an X server with RandR: run under xvfb-run";
+        if (offered) {
+            screen.AddMode(640, 480, 60);
+        }
+        const int status = RunGame([&] {
+            SetDisplayModeLayer(OpenX11DisplayModeLayer(nullptr));
+            const bool switched = EnterDisplayMode({640, 480, 16});
+            const bool watched = watcherRuns();
+            const DisplayModeValue now = CurrentDisplayModeLayer().Current();
+            LeaveDisplayMode();
+            const bool back = CurrentDisplayModeLayer().Current() == kDesktop;
+            const bool released = !watcherRuns();
+            const bool asExpected = switched == offered && watched == offered &&
+                                    (now.width == 640) == offered && back && released &&
+                                    SavedMode().lngOldWidth == 1024;
+            _exit(asExpected ? 0 : 3);
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+        EXPECT_EQ(screen.Size(), (std::pair{1024, 768}));
+    }
+}
+
 }  // namespace
 }  // namespace grb::test

@@ -1,7 +1,12 @@
 // Plays the built program in a real X display: real key events in, screen pixels out.
+//
+// By default a copy of the built program with its Media folder, in a folder whose name holds
+// Cyrillic letters and a space. With GRB_E2E_PROGRAM naming an installed grubbleton, that
+// program as it is, its player's files expected in GRB_E2E_PLAYER_FOLDER.
 #include <gtest/gtest.h>
 
 // Xlib's macros (None, Bool, Status) must come after the test framework's headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -10,8 +15,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -60,6 +68,16 @@ private:
     XImage* image_ = nullptr;
 };
 
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 bool IsBrickRed(unsigned long rgb) {
     const unsigned long r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     return r >= 100 && r <= 160 && g < 40 && b < 40;
@@ -72,14 +90,23 @@ protected:
         if (display_ == nullptr) {
             GTEST_SKIP() << "no X display (run under xvfb-run)";
         }
-        folder_ = fs::temp_directory_path() / ("grb-e2e-" + std::to_string(getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        for (const char* file : {"grubbleton", "grubbleton-media.so"}) {
-            fs::copy_file(fs::path(GRB_BIN_DIR) / file, folder_ / file);
+        std::string program = Environment("GRB_E2E_PROGRAM");
+        if (program.empty()) {
+            scratch_ = fs::temp_directory_path() / ("grb-e2e-" + std::to_string(getpid()));
+            const fs::path folder = scratch_ / "Мои игры";
+            fs::remove_all(scratch_);
+            fs::create_directories(folder);
+            for (const char* file : {"grubbleton", "grubbleton-media.so"}) {
+                fs::copy_file(fs::path(GRB_BIN_DIR) / file, folder / file);
+            }
+            fs::copy(fs::path(GRB_BIN_DIR) / "Media", folder / "Media",
+                     fs::copy_options::recursive);
+            fs::remove(folder / "Media" / "Saved.cfg");
+            program = (folder / "grubbleton").string();
+            playerFolder_ = folder / "Media";
+        } else {
+            playerFolder_ = Environment("GRB_E2E_PLAYER_FOLDER");
         }
-        fs::copy(fs::path(GRB_BIN_DIR) / "Media", folder_ / "Media", fs::copy_options::recursive);
-        const std::string program = (folder_ / "grubbleton").string();
         child_ = fork();
         if (child_ == 0) {
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -94,7 +121,52 @@ protected:
         if (display_ != nullptr) {
             XCloseDisplay(display_);
         }
-        fs::remove_all(folder_);
+        if (!scratch_.empty()) {
+            fs::remove_all(scratch_);
+        }
+    }
+
+    // Polls until the condition holds, or the time is up.
+    static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return false;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+    // The window's name as the window manager reads it (_NET_WM_NAME).
+    std::string WindowName(Window window) const {
+        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+        if (XGetWindowProperty(display_, window, name, 0, 1024, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            text.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+        return text;
+    }
+    // Chooses Параметры → Полноэкранный режим with the mouse, then moves the mouse away.
+    void ToggleFullScreen(Window window) {
+        int windowX = 0;
+        int windowY = 0;
+        Window child = None;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &windowX,
+                              &windowY, &child);
+        RunCommand("xdotool mousemove " + std::to_string(windowX + 90) + " " +
+                   std::to_string(windowY + 8) + " click 1");
+        std::this_thread::sleep_for(700ms);
+        RunCommand("xdotool mousemove " + std::to_string(windowX + 120) + " " +
+                   std::to_string(windowY + 32) + " click 1");
+        RunCommand("xdotool mousemove 1000 750");
     }
 
     // Polls until the condition holds on a fresh screenshot, or the time is up.
@@ -132,7 +204,8 @@ protected:
     }
 
     Display* display_ = nullptr;
-    fs::path folder_;
+    fs::path scratch_;
+    fs::path playerFolder_;  // where Saved.cfg and Config.ini are written
     pid_t child_ = -1;
     int boardX_ = 0;
     int boardY_ = 0;
@@ -150,7 +223,9 @@ TEST_F(EndToEndTest, PlaysTheFirstLevelWithRealKeys) {
     ASSERT_FALSE(window.empty());
     window.pop_back();
     RunCommand("xdotool windowfocus --sync " + window + " 2>/dev/null");
-    RunCommand("xdotool mousemove 300 300");
+    // The mouse stays off the window: the keys reach it only while it has the keyboard, which
+    // it must get back after each message.
+    RunCommand("xdotool mousemove 1000 750");
     Key("ctrl+F9");
 
     // Level 1: a brick floor along the bottom row, four apples above it, the player at column 1.
@@ -208,11 +283,42 @@ TEST_F(EndToEndTest, PlaysTheFirstLevelWithRealKeys) {
         << "the hole did not close";
     EXPECT_GT(std::chrono::steady_clock::now() - dug, 4s);
 
+    // F2 keeps the level's number in the player's Saved.cfg, and play goes on; F3 starts the
+    // saved level again from its file: the player is back at column 1.
+    Key("F2");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(playerFolder_ / "Saved.cfg"); }, 5s))
+        << "no Saved.cfg in " << playerFolder_;
+    Key("F3");
+    std::this_thread::sleep_for(1s);  // the ready message opens
+    Key("Return");
+    ASSERT_TRUE(
+        WaitFor([&](const Screen& s) { return CellDrawn(s, 1, 18) && !CellDrawn(s, 3, 18); }, 5s))
+        << "the saved level did not start again";
+    SaveScreenshot("e2e-loaded");
+
+    // Full screen on and off from the menu: kept in the player's Config.ini; in full screen the
+    // window's name is empty, not the application's.
+    const Window main = std::stoul(window);
+    ToggleFullScreen(main);
+    EXPECT_TRUE(WaitUntil([&] { return ReadText(playerFolder_ / "Config.ini") == "1\r\n"; }, 5s))
+        << "Config.ini holds \"" << ReadText(playerFolder_ / "Config.ini") << "\"";
+    EXPECT_TRUE(WaitUntil([&] { return WindowName(main).empty(); }, 5s))
+        << "the full-screen window is called \"" << WindowName(main) << "\"";
+    ToggleFullScreen(main);
+    EXPECT_TRUE(WaitUntil([&] { return ReadText(playerFolder_ / "Config.ini") == "0\r\n"; }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return WindowName(main) == "VelgaNorK Grubbleton"; }, 5s));
+
+    // Ctrl+Q right after a message has been closed with Enter: the outro runs, the game ends.
+    Key("F5");
+    std::this_thread::sleep_for(1s);  // the pause message opens
+    Key("Return");
+    std::this_thread::sleep_for(300ms);
     Key("ctrl+q");
     int status = 0;
-    for (int i = 0; i < 100 && waitpid(child_, &status, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(100ms);
-    }
+    EXPECT_TRUE(WaitUntil([&] { return waitpid(child_, &status, WNOHANG) == child_; }, 40s))
+        << "the game did not end after Ctrl+Q";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    child_ = -1;
 }
 
 }  // namespace

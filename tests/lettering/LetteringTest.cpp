@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ClipPlayer.h"
+#include "GameFolders.h"
 #include "LevelCommands.h"
 #include "MainServices.h"
 #include "Messages.h"
@@ -89,9 +90,11 @@ public:
     }
     ~MediaFolder() { std::filesystem::remove_all(path_); }
     const std::filesystem::path& path() const { return path_; }
+    GameFolders& folders() { return *folders_; }
 
 private:
     std::filesystem::path path_;
+    std::unique_ptr<GameFolders> folders_ = GameFolders::InOneFolder(path_);
 };
 
 // The widget as the screen shows it, at the screen's pixel ratio.
@@ -182,7 +185,7 @@ std::vector<bool> InkedColumns(const QImage& shot, int top, int bottom) {
 
 class SplashLettering : public ::testing::Test {
 protected:
-    SplashLettering() : splash(services, media.path()) { splash.LayOutLettering(); }
+    SplashLettering() : splash(services, media.folders()) { splash.LayOutLettering(); }
 
     MediaFolder media;
     QuietSplashServices services;
@@ -346,7 +349,7 @@ TEST(DialogLettering, InputWindowKeepsItsTextsInTheirBoxes) {
 TEST(AdvertLettering, CaptionsShowWhole) {
     MediaFolder media;
     QuietMainServices services;
-    frmMain window(services, media.path());
+    frmMain window(services, media.folders());
     window.SetFadeMilliseconds(0);
     QLabel& caption = *window.OrvaLabel();
     std::vector<QString> shown;

@@ -179,6 +179,15 @@ TEST_F(ClipPlayerTest, PlaysAMotionJpegAviOverAndOverFillingTheWidget) {
     }
 }
 
+// A game in ~/Игры/my games plays its clip all the same.
+TEST_F(ClipPlayerTest, AClipInAFolderNamedInRussianWithASpaceOpens) {
+    std::filesystem::create_directories(folder.Path("Мои игры"));
+    clip->Open(folder.Write("Мои игры/логотип.avi", MotionJpegAvi()));
+    EXPECT_EQ(media->mediaStatus(), QMediaPlayer::LoadedMedia);
+    clip->Play();
+    EXPECT_TRUE(WaitFor([&] { return media->position() > 0; }, 3000)) << "never moved";
+}
+
 TEST_F(ClipPlayerTest, AMissingFileIsNotFound) {
     try {
         clip->Open(folder.Path("logo.avi"));

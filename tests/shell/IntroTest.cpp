@@ -4,9 +4,11 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GameFolders.h"
 #include "Intro.h"
 #include "MediaFailure.h"
 
@@ -75,12 +77,13 @@ protected:
     ~IntroTest() override { std::filesystem::remove_all(media); }
 
     std::filesystem::path media;
+    std::unique_ptr<GameFolders> folders = GameFolders::InOneFolder(media);
     RecordingStage stage;
 };
 
 TEST_F(IntroTest, TypesTheNameThenMusicThenClipThenHandsOver) {
     stage.randoms = {0.0f, 0.34f, 0.67f, 0.99f, 0.1f, 0.5f, 0.9f, 0.2f, 0.4f};
-    RunIntro(stage, media);
+    RunIntro(stage, *folders);
     std::vector<std::string> expected;
     const char* waits[] = {"wait 0.1", "wait 0.2", "wait 0.3", "wait 0.3", "wait 0.1",
                            "wait 0.2", "wait 0.3", "wait 0.1", "wait 0.2"};
@@ -99,7 +102,7 @@ TEST_F(IntroTest, TypesTheNameThenMusicThenClipThenHandsOver) {
 
 TEST_F(IntroTest, FullScreenLiftsTheSplashFirst) {
     stage.fullScreen = true;
-    RunIntro(stage, media);
+    RunIntro(stage, *folders);
     EXPECT_EQ(stage.log.front(), "top");
 }
 
@@ -121,7 +124,7 @@ TEST_F(IntroTest, AFailureIsReportedAndTheMainWindowStillComes) {
         RecordingStage failing;
         failing.failMusic = c.music;
         failing.failClip = c.clip;
-        RunIntro(failing, media);
+        RunIntro(failing, *folders);
         const std::vector<std::string>& log = failing.log;
         ASSERT_GE(log.size(), 4u);
         EXPECT_EQ(log[log.size() - 4], c.lastStepBeforeMessage);
@@ -134,10 +137,10 @@ TEST_F(IntroTest, AFailureIsReportedAndTheMainWindowStillComes) {
 TEST_F(IntroTest, DeletesALeftoverWorkingCopyWhateverHappens) {
     std::ofstream(media / "_ItLevel.grb") << "left by an earlier run";
     stage.failMain = true;  // failures of the hand-over are ignored
-    RunIntro(stage, media);
+    RunIntro(stage, *folders);
     EXPECT_FALSE(std::filesystem::exists(media / "_ItLevel.grb"));
     EXPECT_EQ(stage.log.back(), "hide splash");
-    RunIntro(stage, media);  // and a run without one behaves the same
+    RunIntro(stage, *folders);  // and a run without one behaves the same
     EXPECT_EQ(stage.log.back(), "hide splash");
 }
 

@@ -61,6 +61,7 @@ public:
     void PlaceOnTop(QWidget*, bool topmost) override { placements.push_back(topmost); }
     void EnterFullScreenMode() override { modeSwitches.push_back(true); }
     void LeaveFullScreenMode() override { modeSwitches.push_back(false); }
+    void ClearCaption(QWidget*) override { ++captionsCleared; }
     void Shutdown() override { ++shutdowns; }
 
     RandomGenerator random;
@@ -72,6 +73,7 @@ public:
     std::function<void()> onModal;
     std::function<void()> onWait;
     int shutdowns = 0;
+    int captionsCleared = 0;
 };
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -97,6 +99,7 @@ class WindowTest : public QObject {
 
 private:
     std::filesystem::path media_;
+    std::unique_ptr<GameFolders> folders_;
     std::unique_ptr<FakeServices> services_;
     std::unique_ptr<frmMain> window_;
 
@@ -105,8 +108,9 @@ private:
                   PackText(ToPlainText(ParseLevelSource(Grid(rows)))));
     }
     // Opens the window over a Media folder holding the given levels and waits for its fade-in.
+    // With `player` given the Media folder is only read, and the player's files go there.
     void Open(const std::vector<std::vector<std::string>>& levels, const char* levelCount = "2",
-              const char* config = "0") {
+              const char* config = "0", const std::filesystem::path& player = {}) {
         window_.reset();
         media_ = std::filesystem::temp_directory_path() /
                  ("grb-window-" + std::to_string(QCoreApplication::applicationPid()));
@@ -122,7 +126,17 @@ private:
             WriteText(media_ / "Config.ini", std::string(config) + "\r\n");
         }
         services_ = std::make_unique<FakeServices>();
-        window_ = std::make_unique<frmMain>(*services_, media_);
+        if (player.empty()) {
+            folders_ = GameFolders::InOneFolder(media_);
+        } else {
+            FolderPlan plan;
+            plan.layout = FolderLayout::PerUser;
+            plan.data = media_;
+            plan.player = player;
+            plan.workingCopyFolders = {media_ / "run"};
+            folders_ = std::make_unique<GameFolders>(plan);
+        }
+        window_ = std::make_unique<frmMain>(*services_, *folders_);
         window_->SetFadeMilliseconds(0);
         QSignalSpy started(window_.get(), &frmMain::Started);
         window_->show();
@@ -166,6 +180,10 @@ private slots:
         QVERIFY(window_->Picture1()->isVisible());
         QVERIFY(window_->menuBar()->isVisible());
         QCOMPARE(window_->pos(), QPoint(0, 0));
+        // One size, so that a tiling window manager floats the window.
+        QCOMPARE(window_->minimumSize(), window_->maximumSize());
+        QCOMPARE(window_->size(), window_->maximumSize());
+        QCOMPARE(window_->height(), 486 + window_->menuBar()->height());
         QVERIFY(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(window_->palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(window_->windowTitle(), QStringLiteral("VelgaNorK Grubbleton"));
@@ -448,6 +466,26 @@ private slots:
         QCOMPARE(services_->shutdowns, 1);
     }
 
+    // A player's folder that cannot be made is reported once at start; the game plays on, and
+    // only what would be written there fails, with its own message.
+    void anUnusablePlayerFolderIsReportedAndTheGamePlays() {
+        const std::filesystem::path blocked =
+            std::filesystem::temp_directory_path() /
+            ("grb-window-blocked-" + std::to_string(QCoreApplication::applicationPid()));
+        WriteText(blocked, "a file where a folder should be");
+        Open({{"P...*"}}, "2", "0", blocked / "grubbleton");
+        QCOMPARE(services_->messages.size(), std::size_t{1});
+        QVERIFY(LastMessage().starts_with("Не удалось создать папку"));
+        QVERIFY(LastMessage().find((blocked / "grubbleton").string()) != std::string::npos);
+        window_->Action(MenuItem::Run)->trigger();
+        QCOMPARE(LastMessage(), std::string(messages::kReady));
+        QCOMPARE(window_->game().state().intApplesLeft, std::int16_t{1});
+        window_->Action(MenuItem::mnuFullScreen)->trigger();
+        QVERIFY(LastMessage().find((blocked / "grubbleton" / "Config.ini").string()) !=
+                std::string::npos);
+        std::filesystem::remove(blocked);
+    }
+
     void fullScreenSwitchIsRememberedAndUndone() {
         Open({{"P"}});
         QAction* fullScreen = window_->Action(MenuItem::mnuFullScreen);
@@ -455,9 +493,12 @@ private slots:
         QVERIFY(fullScreen->isChecked());
         QCOMPARE(ReadText(media_ / "Config.ini"), std::string("1\r\n"));
         QVERIFY(window_->windowTitle().isEmpty());
+        QCOMPARE(services_->captionsCleared, 1);
         fullScreen->trigger();
         QCOMPARE(ReadText(media_ / "Config.ini"), std::string("0\r\n"));
         QCOMPARE(window_->windowTitle(), QStringLiteral("VelgaNorK Grubbleton"));
+        QCOMPARE(window_->height(), 549);  // 8235 twips, as leaving full screen always set it
+        QCOMPARE(window_->minimumSize(), window_->maximumSize());
         QCOMPARE(services_->modeSwitches, (std::vector<bool>{true, false}));
         QCOMPARE(services_->placements, (std::vector<bool>{true, false}));
         QVERIFY(services_->messages.empty());

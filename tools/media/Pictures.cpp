@@ -779,11 +779,13 @@ QImage DrawMakerLogo() {
     return image;
 }
 
-QImage DrawIcon() {
-    QImage image(kIconSize, kIconSize, QImage::Format_ARGB32);
+QImage DrawIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
+    const double scale = static_cast<double>(size) / kIconSize;
+    p.scale(scale, scale);
 
     // A ladder standing behind the bricks on the right.
     const QColor wood(200, 150, 80);

@@ -16,7 +16,8 @@ QImage DrawOrvaPrimesScreen();
 QImage DrawOrvaPlotScreen();
 // "VelgaNorKLogo.png": a computer above the maker's name, on black.
 QImage DrawMakerLogo();
-// "Grubbleton.png": an apple on bricks beside a ladder, on a transparent background.
-QImage DrawIcon();
+// "Grubbleton.png": an apple on bricks beside a ladder, on a transparent background; drawn
+// at any size for the desktop's icon theme.
+QImage DrawIcon(int size = kIconSize);
 
 }  // namespace grb::media

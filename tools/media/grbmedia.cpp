@@ -1,9 +1,11 @@
 // grbmedia OUT_DIR: makes the game's sounds, music, logo clip and pictures into a folder.
+// grbmedia --icons OUT_DIR: draws the game's icon in the icon theme's sizes into a folder.
 #include <QString>
 #include <QtGlobal>
 #include <iostream>
 #include <string>
 
+#include "Icons.h"
 #include "MediaSet.h"
 
 namespace {
@@ -20,15 +22,17 @@ void ForwardQtMessage(QtMsgType, const QMessageLogContext&, const QString& messa
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: grbmedia OUT_DIR\n";
+    const bool icons = argc == 3 && std::string(argv[1]) == "--icons";
+    if (argc != 2 && !icons) {
+        std::cerr << "usage: grbmedia OUT_DIR | grbmedia --icons OUT_DIR\n";
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::string folder = argv[argc - 1];
     qInstallMessageHandler(ForwardQtMessage);
     grb::media::EnsureGuiApplication();
     std::string error;
-    if (!grb::media::WriteMediaFiles(folder, error)) {
+    if (!(icons ? grb::media::WriteIcons(folder, error)
+                : grb::media::WriteMediaFiles(folder, error))) {
         std::cerr << "grbmedia: " << error << '\n';
         return 1;
     }

@@ -1,4 +1,5 @@
-// The one-line settings files of the Media folder.
+// The one-line settings files: the level count of Levels.ini and the full-screen switch of
+// Config.ini.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +9,26 @@
 
 namespace grb {
 
+class GameFolders;
+
 // The first item of a text file; nullopt when the file cannot be read or holds no item.
 std::optional<std::string> ReadFirstItem(const std::filesystem::path& path);
 
 // intLevelCount from Levels.ini: the leading number of its first item, rounded half to even.
 // nullopt when the file cannot be read or the count does not fit in 16 bits.
 std::optional<std::int16_t> ReadLevelCount(const std::filesystem::path& mediaFolder);
+std::optional<std::int16_t> ReadLevelCount(const GameFolders& folders);
 
 // Whether Config.ini asks for full screen: its first item, blanks removed, is "1". A missing,
 // empty or unreadable file reads as windowed, so that a damaged setting never switches the
-// display.
+// display. Over the game's folders it is the player's Config.ini, the shipped one until he has
+// his own.
 bool ConfigSaysFullScreen(const std::filesystem::path& mediaFolder);
+bool ConfigSaysFullScreen(const GameFolders& folders);
 
-// Rewrites Config.ini as one line, "1" or "0"; returns false when it cannot be written.
+// Rewrites Config.ini as one line, "1" or "0", as a whole; returns false when it cannot be
+// written. Over the game's folders it is the player's Config.ini.
 bool WriteFullScreenSetting(const std::filesystem::path& mediaFolder, bool fullScreen);
+bool WriteFullScreenSetting(const GameFolders& folders, bool fullScreen);
 
 }  // namespace grb

@@ -1,10 +1,12 @@
-// The one-line settings files of the Media folder.
+// The one-line settings files: the level count of Levels.ini and the full-screen switch of
+// Config.ini.
 #include "Settings.h"
 
 #include <fstream>
 
 #include "Conversions.h"
 #include "Files.h"
+#include "GameFolders.h"
 
 namespace grb {
 
@@ -85,10 +87,20 @@ bool ConfigSaysFullScreen(const std::filesystem::path& mediaFolder) {
 }
 
 bool WriteFullScreenSetting(const std::filesystem::path& mediaFolder, bool fullScreen) {
-    std::ofstream out(mediaFolder / "Config.ini", std::ios::binary | std::ios::trunc);
-    out << (fullScreen ? "1" : "0") << "\r\n";
-    out.close();
-    return static_cast<bool>(out);
+    return ReplaceFile(mediaFolder / "Config.ini", fullScreen ? "1\r\n" : "0\r\n");
+}
+
+std::optional<std::int16_t> ReadLevelCount(const GameFolders& folders) {
+    return ReadLevelCount(folders.DataFolder());
+}
+
+bool ConfigSaysFullScreen(const GameFolders& folders) {
+    const std::optional<std::string> item = ReadFirstItem(folders.PlayerFileToRead("Config.ini"));
+    return item && TrimBlanks(*item) == "1";
+}
+
+bool WriteFullScreenSetting(const GameFolders& folders, bool fullScreen) {
+    return folders.WritePlayerFile("Config.ini", fullScreen ? "1\r\n" : "0\r\n");
 }
 
 }  // namespace grb

@@ -1,0 +1,220 @@
+// Where the game reads its data and where it writes the player's files, chosen once at start.
+#include "GameFolders.h"
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include "Conversions.h"
+#include "Files.h"
+
+namespace grb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolderName = "grubbleton";
+// A working copy lives for the milliseconds of one load; one this old was left by a run that
+// ended without deleting it.
+constexpr auto kLeftoverAge = std::chrono::hours(1);
+
+// An XDG variable's folder: set and absolute, else nothing.
+std::optional<fs::path> XdgFolder(const FolderFacts& facts, const char* variable) {
+    if (!facts.environment) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> value = facts.environment(variable);
+    if (!value || value->empty()) {
+        return std::nullopt;
+    }
+    fs::path folder(*value);
+    if (!folder.is_absolute()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+// Makes the folders of `folder` that are missing, each open to this user alone.
+bool MakeFolders(const fs::path& folder) {
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+        return true;
+    }
+    if (folder.has_parent_path() && folder.parent_path() != folder &&
+        !MakeFolders(folder.parent_path())) {
+        return false;
+    }
+    if (!fs::create_directory(folder, error) && !fs::is_directory(folder, error)) {
+        return false;
+    }
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    return fs::is_directory(folder, error);
+}
+
+bool IsWorkingCopyName(const std::string& name) {
+    return name.starts_with("_ItLevel-") && name.ends_with(".grb");
+}
+
+}  // namespace
+
+FolderPlan PlanFolders(const FolderFacts& facts) {
+    FolderPlan plan;
+    bool installed = false;
+    if (facts.media) {
+        plan.data = *facts.media;
+    } else {
+        plan.data = facts.programFolder / "Media";
+        if (!facts.isFolder(plan.data)) {
+            for (const fs::path& relative : facts.installedMedia) {
+                const fs::path candidate = (facts.programFolder / relative).lexically_normal();
+                if (facts.isFolder(candidate)) {
+                    plan.data = candidate;
+                    installed = true;
+                    break;
+                }
+            }
+        }
+    }
+    // A Media folder that is not there has nothing to keep safe: the game fails to find its
+    // files as it always did.
+    if (!installed && (!facts.isFolder(plan.data) || facts.isWritable(plan.data))) {
+        plan.layout = FolderLayout::Portable;
+        plan.player = plan.data;
+        return plan;
+    }
+    plan.layout = FolderLayout::PerUser;
+    plan.player =
+        XdgFolder(facts, "XDG_DATA_HOME").value_or(facts.home / ".local" / "share") / kFolderName;
+    if (const std::optional<fs::path> runtime = XdgFolder(facts, "XDG_RUNTIME_DIR");
+        runtime && facts.isPrivateFolder(*runtime)) {
+        plan.workingCopyFolders.push_back(*runtime / kFolderName);
+    }
+    plan.workingCopyFolders.push_back(
+        XdgFolder(facts, "XDG_CACHE_HOME").value_or(facts.home / ".cache") / kFolderName);
+    plan.workingCopyFolders.push_back(plan.player);
+    return plan;
+}
+
+GameFolders::GameFolders(FolderPlan plan) : plan_(std::move(plan)) {}
+
+std::unique_ptr<GameFolders> GameFolders::InOneFolder(fs::path media) {
+    FolderPlan plan;
+    plan.data = media;
+    plan.player = std::move(media);
+    return std::make_unique<GameFolders>(std::move(plan));
+}
+
+GameFolders::~GameFolders() {
+    if (!lastWorkingCopy_.empty()) {
+        std::error_code ignored;
+        fs::remove(lastWorkingCopy_, ignored);
+    }
+}
+
+fs::path GameFolders::DataFile(std::string_view name) const {
+    return plan_.data / fs::path(name);
+}
+
+fs::path GameFolders::LevelFile(int level) const {
+    return DataFile(NumberToTrimmedText(level) + ".grb");
+}
+
+fs::path GameFolders::PlayerFile(std::string_view name) const {
+    return plan_.player / fs::path(name);
+}
+
+fs::path GameFolders::PlayerFileToRead(std::string_view name) const {
+    const fs::path own = PlayerFile(name);
+    std::error_code error;
+    if (IsPortable() || fs::exists(fs::symlink_status(own, error))) {
+        return own;
+    }
+    return DataFile(name);
+}
+
+std::string GameFolders::ShownName(const fs::path& file) const {
+    if (file.parent_path() == plan_.data) {
+        return (fs::path("Media") / file.filename()).generic_string();
+    }
+    return file.string();
+}
+
+bool GameFolders::MakePlayerFolder() const {
+    return IsPortable() ? fs::is_directory(plan_.player) : MakeFolders(plan_.player);
+}
+
+bool GameFolders::WritePlayerFile(std::string_view name, std::string_view bytes) const {
+    if (!IsPortable() && !MakePlayerFolder()) {
+        return false;
+    }
+    return ReplaceFile(PlayerFile(name), bytes);
+}
+
+std::unique_ptr<WorkingCopy> GameFolders::MakeWorkingCopy() {
+    if (IsPortable()) {
+        return std::make_unique<WorkingCopy>(DataFile(kWorkingCopyName));
+    }
+    return std::make_unique<WorkingCopy>(MakePrivateWorkingCopy());
+}
+
+fs::path GameFolders::MakePrivateWorkingCopy() {
+    std::error_code error;
+    if (!lastWorkingCopy_.empty()) {
+        fs::remove(lastWorkingCopy_, error);
+        lastWorkingCopy_.clear();
+    }
+    for (const fs::path& folder : plan_.workingCopyFolders) {
+        if (!MakeFolders(folder)) {
+            continue;
+        }
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const fs::path path = folder / ("_ItLevel-" + RandomFileTag() + ".grb");
+            // "x": made new or not at all, so no file already there (or a link) is taken.
+            if (std::FILE* file = std::fopen(path.c_str(), "wbx")) {
+                std::fclose(file);
+                fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
+                                fs::perm_options::replace, error);
+                lastWorkingCopy_ = path;
+                return path;
+            }
+            if (!fs::exists(fs::symlink_status(path, error))) {
+                break;  // the folder takes no new file: try the next one
+            }
+        }
+    }
+    throw fs::filesystem_error(
+        "no folder takes a working copy",
+        plan_.workingCopyFolders.empty() ? fs::path() : plan_.workingCopyFolders.front(),
+        std::make_error_code(std::errc::permission_denied));
+}
+
+void GameFolders::RemoveLeftoverWorkingCopy() {
+    std::error_code error;
+    if (IsPortable()) {
+        fs::remove(DataFile(kWorkingCopyName), error);
+        return;
+    }
+    if (!lastWorkingCopy_.empty()) {
+        fs::remove(lastWorkingCopy_, error);
+        lastWorkingCopy_.clear();
+    }
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::path& folder : plan_.workingCopyFolders) {
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            const fs::path& path = it->path();
+            if (!IsWorkingCopyName(path.filename().string())) {
+                continue;
+            }
+            std::error_code old;
+            const auto written = fs::last_write_time(path, old);
+            if (!old && now - written > kLeftoverAge) {
+                fs::remove(path, old);
+            }
+        }
+        error.clear();
+    }
+}
+
+}  // namespace grb
