@@ -12,7 +12,7 @@ enum class FormatProblem {
     TooManyRows,        // line
     RowTooLong,         // line; value: the cells in the row
     SecondPlayer,       // line, column; otherLine, otherColumn: where the first one is
-    NotACellCharacter,  // line, column; text: the character, described
+    NotACellCharacter,  // line, column; value: the byte; text: the character, described
     TooFewRows,         // line; value: the rows read
     NoPlayer,
     // Packed level files.

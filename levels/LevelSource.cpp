@@ -171,6 +171,7 @@ LevelGrid ParseLevelSource(std::string_view text) {
                                                        " is not a cell character",
                                                    lineNumber, column + 1);
                     error.text = Describe(c);
+                    error.value = static_cast<unsigned char>(c);
                     throw error;
                 }
             }

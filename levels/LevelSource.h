@@ -17,6 +17,8 @@ struct LevelGrid {
     int playerY = 0;
     std::vector<std::pair<int, int>> enemies;  // (x, y), top row first, left to right
     int apples = 0;
+
+    bool operator==(const LevelGrid&) const = default;
 };
 
 // Reads a grid source: ';' starts a comment line, blank lines are skipped, and the remaining

@@ -1,0 +1,36 @@
+// grbedit: the level editor. Opens the level file or the level set folder given, else a new
+// level.
+#include <QApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <filesystem>
+#include <iostream>
+
+#include "EditorWindow.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    }
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Grubbleton"));
+    QApplication::setApplicationName(QStringLiteral("grbedit"));
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith('-'))) {
+        std::cerr << "usage: grbedit [LEVEL_FILE | LEVEL_FOLDER]\n";
+        return 2;
+    }
+    const std::filesystem::path media =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Media";
+    grb::EditorWindow window(media);
+    window.resize(1180, 740);
+    window.show();
+    if (!arguments.isEmpty()) {
+        if (QFileInfo(arguments[0]).isDir()) {
+            window.OpenLevelSet(arguments[0]);
+        } else {
+            window.OpenFile(arguments[0]);
+        }
+    }
+    return QApplication::exec();
+}
