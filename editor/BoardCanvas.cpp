@@ -24,6 +24,8 @@ constexpr int kHighlightMs = 1500;
 BoardCanvas::BoardCanvas(LevelModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The board takes the keys, so that the palette's number keys reach it and not a field.
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     level_ = LevelImage(model_.grid());
     connect(&model_, &LevelModel::changed, this, [this] {
@@ -199,6 +201,11 @@ void BoardCanvas::mouseReleaseEvent(QMouseEvent* event) {
 
 void BoardCanvas::leaveEvent(QEvent*) {
     emit cellHovered(-1, -1);
+}
+
+void BoardCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit cellHovered(-1, -1);  // the zoom may have changed
 }
 
 }  // namespace grb

@@ -50,9 +50,13 @@ EditorWindow::EditorWindow(std::filesystem::path media, QWidget* parent)
     BuildDocks();
     BuildMenus();
     connect(&model_, &LevelModel::documentChanged, this, &EditorWindow::UpdateTitle);
-    connect(&model_, &LevelModel::changed, this, &EditorWindow::UpdateTitle);
+    connect(&model_, &LevelModel::changed, this, [this] {
+        UpdateTitle();
+        ShowCell(hovered_.x(), hovered_.y());  // what the pointer's cell holds now
+    });
     UpdateTitle();
     ShowCell(-1, -1);
+    canvas_->setFocus();
 }
 
 void EditorWindow::BuildDocks() {
@@ -70,10 +74,12 @@ void EditorWindow::BuildDocks() {
     addDockWidget(Qt::RightDockWidgetArea, proofDock);
 
     levelSet_ = new LevelSetPanel(this);
-    auto* setDock = new QDockWidget(QStringLiteral("Набор уровней"), this);
-    setDock->setObjectName(QStringLiteral("levelSet"));
-    setDock->setWidget(levelSet_);
-    addDockWidget(Qt::LeftDockWidgetArea, setDock);
+    setDock_ = new QDockWidget(QStringLiteral("Набор уровней"), this);
+    setDock_->setObjectName(QStringLiteral("levelSet"));
+    setDock_->setWidget(levelSet_);
+    addDockWidget(Qt::LeftDockWidgetArea, setDock_);
+    // Out of the way until a set is opened.
+    setDock_->hide();
     connect(levelSet_, &LevelSetPanel::openRequested, this, &EditorWindow::OpenFile);
     connect(levelSet_, &LevelSetPanel::addRequested, this, &EditorWindow::AddToLevelSet);
     connect(levelSet_, &LevelSetPanel::levelsRenumbered, this, &EditorWindow::Renumbered);
@@ -130,6 +136,10 @@ void EditorWindow::BuildMenus() {
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
     view->addAction(palette_->gridAction());
+    view->addSeparator();
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        view->addAction(dock->toggleViewAction());
+    }
 
     QMenu* level = menuBar()->addMenu(QStringLiteral("&Уровень"));
     level->addAction(proof_->proveAction());
@@ -166,6 +176,7 @@ void EditorWindow::UpdateTitle() {
 }
 
 void EditorWindow::ShowCell(int column, int row) {
+    hovered_ = QPoint(column, row);
     if (column < 0) {
         cellLabel_->setText(QStringLiteral("Масштаб %1×").arg(canvas_->zoom()));
         return;
@@ -276,6 +287,7 @@ bool EditorWindow::OpenLevelSet(const QString& folder) {
         Warn(*problem);
         return false;
     }
+    setDock_->show();
     return true;
 }
 

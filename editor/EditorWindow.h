@@ -13,6 +13,7 @@
 #include "ProofPanel.h"
 #include "ToolPalette.h"
 
+class QDockWidget;
 class QMenu;
 
 namespace grb {
@@ -70,6 +71,8 @@ private:
     ProofPanel* proof_ = nullptr;
     LevelSetPanel* levelSet_ = nullptr;
     QLabel* cellLabel_ = nullptr;
+    QDockWidget* setDock_ = nullptr;
+    QPoint hovered_{-1, -1};
     QAction* requireProof_ = nullptr;
     QAction* play_ = nullptr;
     QMenu* recent_ = nullptr;

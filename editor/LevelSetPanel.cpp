@@ -66,6 +66,7 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(open_);
     list_ = new QListWidget(this);
     list_->setIconSize(kThumbnail);
+    list_->setSpacing(3);
     list_->setDragDropMode(QAbstractItemView::InternalMove);
     list_->setDefaultDropAction(Qt::MoveAction);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -165,7 +166,6 @@ std::optional<QString> LevelSetPanel::OpenFolder(const QString& folder) {
 
 void LevelSetPanel::Reload() {
     const int current = list_->currentRow();
-    const QSignalBlocker blocker(list_->model());
     list_->clear();
     for (int number = 1; number <= set_.count(); ++number) {
         QString problem;

@@ -1,6 +1,7 @@
 // grbedit: the level editor. Opens the level file or the level set folder given, else a new
 // level.
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <filesystem>
@@ -26,9 +27,14 @@ int main(int argc, char** argv) {
     window.resize(1180, 740);
     window.show();
     if (!arguments.isEmpty()) {
-        if (QFileInfo(arguments[0]).isDir()) {
+        const QFileInfo info(arguments[0]);
+        if (info.isDir()) {
             window.OpenLevelSet(arguments[0]);
         } else {
+            // A level of a Media folder comes with the rest of its set.
+            if (info.dir().exists(QStringLiteral("Levels.ini"))) {
+                window.OpenLevelSet(info.absolutePath());
+            }
             window.OpenFile(arguments[0]);
         }
     }

@@ -1,9 +1,6 @@
 // Plays the built program in a real X display: real key events in, screen pixels out.
 #include <gtest/gtest.h>
 
-// Xlib's macros (None, Bool, Status) must come after the test framework's headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,54 +13,13 @@
 #include <string>
 #include <thread>
 
+#include "XScreen.h"
+
 namespace grb::test {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            output += buffer;
-        }
-        pclose(pipe);
-    }
-    return output;
-}
-
-// A screenshot of the whole screen.
-class Screen {
-public:
-    explicit Screen(Display* display) {
-        const Window root = DefaultRootWindow(display);
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display, root, &attributes);
-        image_ = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    }
-    ~Screen() {
-        if (image_ != nullptr) {
-            XDestroyImage(image_);
-        }
-    }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-
-    unsigned long Pixel(int x, int y) const { return XGetPixel(image_, x, y) & 0xFFFFFF; }
-    int width() const { return image_->width; }
-    int height() const { return image_->height; }
-
-private:
-    XImage* image_ = nullptr;
-};
-
-bool IsBrickRed(unsigned long rgb) {
-    const unsigned long r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return r >= 100 && r <= 160 && g < 40 && b < 40;
-}
 
 class EndToEndTest : public ::testing::Test {
 protected:
