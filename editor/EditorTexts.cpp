@@ -1,6 +1,8 @@
 // The editor's words: cells, tools, level checks and file faults, in Russian.
 #include "EditorTexts.h"
 
+#include <QLocale>
+
 #include "LevelModel.h"
 
 namespace grb {
@@ -36,6 +38,17 @@ QString LineText(const LevelFormatError& error) {
 }
 
 }  // namespace
+
+QString CountText(long long count, const char* one, const char* few, const char* many) {
+    const long long tens = count % 100;
+    const long long units = count % 10;
+    const char* word = tens >= 11 && tens <= 14   ? many
+                       : units == 1               ? one
+                       : units >= 2 && units <= 4 ? few
+                                                  : many;
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    return russian.toString(count) + QLatin1Char(' ') + QString::fromUtf8(word);
+}
 
 QString CellText(int column, int row) {
     return QStringLiteral("столбец %1, строка %2").arg(column + 1).arg(row + 1);

@@ -11,6 +11,9 @@ namespace grb {
 
 enum class Tool;
 
+// A count with the word that agrees with it: "1 нажатие", "3 нажатия", "25 нажатий".
+QString CountText(long long count, const char* one, const char* few, const char* many);
+
 // "столбец 5, строка 3", counted from 1 as the source files count them.
 QString CellText(int column, int row);
 // The kind of a cell: "пусто", "лестница", "кирпич", "яблоко", "скрытая лестница".

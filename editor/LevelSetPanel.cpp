@@ -295,10 +295,11 @@ void LevelSetPanel::ReportProof(const Proof& proof) {
     results_.emplace_back(proving_, proof.result);
     QListWidgetItem* item = list_->item(proving_ - 1);
     item->setText(proof.result.solved
-                      ? QStringLiteral("Уровень %1 — проходим: %2 ходов, %3")
+                      ? QStringLiteral("Уровень %1 — проходим: %2, %3")
                             .arg(proving_)
-                            .arg(proof.result.keys.size())
-                            .arg(SecondsText(proof.result.seconds))
+                            .arg(CountText(static_cast<long long>(proof.result.keys.size()), "ход",
+                                           "хода", "ходов"),
+                                 SecondsText(proof.result.seconds))
                       : QStringLiteral("Уровень %1 — выигрыш не найден").arg(proving_));
     item->setForeground(proof.result.solved ? QColor(0, 110, 0) : QColor(180, 0, 0));
     ProveNext();

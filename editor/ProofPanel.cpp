@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "EditorTexts.h"
+
 namespace grb {
 
 namespace {
@@ -177,9 +179,11 @@ void ProofPanel::ShowState() {
         const std::vector<int>& keys = proof->result.keys;
         const auto presses = std::count_if(keys.begin(), keys.end(), [](int k) { return k != 0; });
         status_->setText(
-            QStringLiteral("Уровень проходим. Сценарий: %1 нажатий клавиш за %2 ходов игрока, "
-                           "игра длится %3. Найден за %4, просмотрено позиций: %5.")
-                .arg(Count(static_cast<std::size_t>(presses)), Count(keys.size()),
+            QStringLiteral("Уровень проходим. Сценарий: %1 за %2, игра длится %3. Найден за "
+                           "%4, просмотрено позиций: %5.")
+                .arg(CountText(presses, "нажатие клавиш", "нажатия клавиш", "нажатий клавиш"),
+                     CountText(static_cast<long long>(keys.size()), "ход игрока", "хода игрока",
+                               "ходов игрока"),
                      SecondsText(static_cast<double>(keys.size()) * kPlayerTickMs / 1000.0),
                      SecondsText(proof->result.seconds), Count(proof->result.statesExplored)));
     } else if (proof->result.cancelled || cancelled_) {

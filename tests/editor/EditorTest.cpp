@@ -315,6 +315,18 @@ private slots:
         }
     }
 
+    // Russian counts take the word form their last digits ask for.
+    void CountsAgreeWithTheirWords() {
+        const std::pair<long long, const char*> cases[] = {
+            {0, "0 ходов"},  {1, "1 ход"},       {2, "2 хода"},    {4, "4 хода"},
+            {5, "5 ходов"},  {11, "11 ходов"},   {14, "14 ходов"}, {21, "21 ход"},
+            {22, "22 хода"}, {111, "111 ходов"}, {101, "101 ход"}, {378, "378 ходов"},
+        };
+        for (const auto& [count, text] : cases) {
+            QCOMPARE(CountText(count, "ход", "хода", "ходов"), QString::fromUtf8(text));
+        }
+    }
+
     // The checks follow the board; a click on a problem marks its cell.
     void ChecksSpeakRussianAndPointAtCells() {
         LevelModel model;
