@@ -151,6 +151,9 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
 
 std::optional<QString> LevelSetPanel::OpenFolder(const QString& folder) {
     if (proving()) {
+        // The search under way was about the set being left: its result is dropped.
+        proving_ = 0;
+        proveAll_->setText(QStringLiteral("Проверить все"));
         runner_.Cancel();
         runner_.Wait();
     }
@@ -250,7 +253,9 @@ void LevelSetPanel::ProveNext() {
             return;
         }
         results_.emplace_back(proving_, SolveResult{});
-        list_->item(proving_ - 1)->setText(QStringLiteral("Уровень %1 — повреждён").arg(proving_));
+        if (QListWidgetItem* item = list_->item(proving_ - 1)) {
+            item->setText(QStringLiteral("Уровень %1 — повреждён").arg(proving_));
+        }
         ++proving_;
     }
     // All done, or stopped.
@@ -288,12 +293,19 @@ void LevelSetPanel::ProveNext() {
 }
 
 void LevelSetPanel::ReportProof(const Proof& proof) {
-    if (proving_ < 1 || proving_ > set_.count()) {
-        ProveNext();
+    if (proving_ == 0) {
+        return;
+    }
+    if (proving_ > set_.count()) {
+        ProveNext();  // stopped: the summary says so
         return;
     }
     results_.emplace_back(proving_, proof.result);
     QListWidgetItem* item = list_->item(proving_ - 1);
+    if (item == nullptr) {
+        ProveNext();
+        return;
+    }
     item->setText(proof.result.solved
                       ? QStringLiteral("Уровень %1 — проходим: %2, %3")
                             .arg(proving_)
