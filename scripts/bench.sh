@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the benchmarks (built by the test command) and reports the level-load ratio: LoadLevel
-# end to end against a baseline that only copies the level file and reads it back.
+# end to end against a baseline that only copies the level file and reads it back; then the
+# level solver's worst and total time over the shipped levels.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages "${GRB_PACKAGES[@]}" "${GRB_TEST_PACKAGES[@]}"
-configure_and_build grb_bench
+configure_and_build grb_bench grb_solver_bench
 json="$(mktemp)"
 "$BUILD/bin/grb_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$json" --benchmark_out_format=json "$@"
@@ -23,3 +24,7 @@ awk -F'"' '
         }
     }' "$json" | sort -n -k2
 rm -f "$json"
+
+# The level solver over every shipped level: the worst level and the total, wall clock and
+# processor time.
+"$BUILD/bin/grb_solver_bench" --benchmark_filter=ProveAllShippedLevels

@@ -16,7 +16,9 @@ trap 'rm -rf "$check"' EXIT
 dpkg-deb -x "$deb" "$check"
 failed=0
 echo "== desktop-file-validate" >&2
-desktop-file-validate "$check/usr/share/applications/grubbleton.desktop" >&2 || failed=1
+for entry in "$check"/usr/share/applications/*.desktop; do
+    desktop-file-validate "$entry" >&2 || failed=1
+done
 echo "== appstreamcli validate --no-net" >&2
 appstreamcli validate --no-net "$check/usr/share/metainfo/grubbleton.metainfo.xml" \
     >"$check.appstream" 2>&1 || true

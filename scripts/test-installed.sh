@@ -46,6 +46,12 @@ if grep -q 'повреждён' <<<"$won"; then
 fi
 [ -s "$HOME/.local/share/grubbleton/Saved.cfg" ] || fail grbsim "no Saved.cfg in the home"
 
+echo "== grbedit: the installed level editor starts and stays up"
+new_home grbedit
+status=0
+QT_QPA_PLATFORM=offscreen timeout 5 "$root/usr/games/grbedit" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 124 ] || fail grbedit "grbedit ended at once (status $status)"
+
 e2e() {
     local name="$1" player
     shift

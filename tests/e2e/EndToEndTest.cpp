@@ -5,10 +5,6 @@
 // program as it is, its player's files expected in GRB_E2E_PLAYER_FOLDER.
 #include <gtest/gtest.h>
 
-// Xlib's macros (None, Bool, Status) must come after the test framework's headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,49 +20,15 @@
 #include <string>
 #include <thread>
 
+#include "XScreen.h"
+
+#include <X11/Xatom.h>
+
 namespace grb::test {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string RunCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            output += buffer;
-        }
-        pclose(pipe);
-    }
-    return output;
-}
-
-// A screenshot of the whole screen.
-class Screen {
-public:
-    explicit Screen(Display* display) {
-        const Window root = DefaultRootWindow(display);
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display, root, &attributes);
-        image_ = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    }
-    ~Screen() {
-        if (image_ != nullptr) {
-            XDestroyImage(image_);
-        }
-    }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-
-    unsigned long Pixel(int x, int y) const { return XGetPixel(image_, x, y) & 0xFFFFFF; }
-    int width() const { return image_->width; }
-    int height() const { return image_->height; }
-
-private:
-    XImage* image_ = nullptr;
-};
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -76,11 +38,6 @@ std::string ReadText(const fs::path& path) {
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
-}
-
-bool IsBrickRed(unsigned long rgb) {
-    const unsigned long r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return r >= 100 && r <= 160 && g < 40 && b < 40;
 }
 
 class EndToEndTest : public ::testing::Test {

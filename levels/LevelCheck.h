@@ -61,10 +61,37 @@ std::vector<bool> ReachableCells(const BoardCells& cells, const std::vector<int>
 // The board once the last apple is taken: no apples, every hidden ladder shown.
 BoardCells RevealedBoard(const BoardCells& cells);
 
-// What keeps the level from being played through, one line each, empty for a good level:
-// a player start inside a brick, an apple count other than the board's, a ladder showing in
-// the top row from the start, no hidden ladder reaching the top row, and apples or a way out
-// that no path reaches. Cells are named by column and row counted from 1, as in the source.
+// One thing that keeps a level from being played through.
+enum class CheckProblem {
+    StartOffTheCells,     // the player's position is not a cell corner
+    StartInBrick,         // cell: the player's
+    AppleCountDiffers,    // count: the level's apple count; boardCount: apples on the board
+    NoApples,             // so the hidden ladder never shows
+    LadderInTopRow,       // cell: a ladder showing there from the start
+    NoHiddenLadderOnTop,  // so there is no way out
+    AppleUnreachable,     // cell: the apple
+    WayOutUnreachable,    // once the last apple is taken
+};
+
+struct LevelProblem {
+    CheckProblem kind;
+    int column = -1;  // the cell it concerns, counted from 0; -1 for none
+    int row = -1;
+    int count = 0;
+    int boardCount = 0;
+
+    bool operator==(const LevelProblem&) const = default;
+};
+
+// What keeps the level from being played through, in the order CheckLevel reports it; empty
+// for a good level. A start off the cells is reported alone.
+std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid);
+
+// The problem in the words of grblevelcheck. Cells are named by column and row counted from 1,
+// as in the source.
+std::string DescribeProblem(const LevelProblem& problem);
+
+// Every problem of FindLevelProblems, described, one line each.
 std::vector<std::string> CheckLevel(const LevelGrid& grid);
 
 }  // namespace grb

@@ -17,6 +17,8 @@ struct LevelGrid {
     int playerY = 0;
     std::vector<std::pair<int, int>> enemies;  // (x, y), top row first, left to right
     int apples = 0;
+
+    bool operator==(const LevelGrid&) const = default;
 };
 
 // Reads a grid source: ';' starts a comment line, blank lines are skipped, and the remaining
@@ -24,11 +26,17 @@ struct LevelGrid {
 //   '.' or ' ' empty   'H' ladder   '#' brick   '*' apple   '^' hidden ladder
 //   'P' / 'p' the player on an empty / ladder cell   'E' / 'e' an enemy on an empty / ladder cell
 // A row made only of blanks counts as a blank line, so an empty row is written with dots.
-// Throws std::invalid_argument with a "line N: ..." message.
+// Throws LevelFormatError (a std::invalid_argument) with a "line N: ..." message.
 LevelGrid ParseLevelSource(std::string_view text);
 
 // The plain level text of grid: one item per line, CR LF line ends.
 std::string ToPlainText(const LevelGrid& grid);
+
+// Reads a plain level text the way the game reads it (the magic word, 560 tile codes column by
+// column, apple count, player x and y, enemy count and each enemy's x and y), refusing what the
+// game would take as damage: a tile code other than 0 to 4, a position off the cells. Text after
+// the last enemy is allowed. Throws LevelFormatError naming the first problem.
+LevelGrid ReadPlainLevel(std::string_view plain);
 
 // True when the first item of text is the magic word "grubbleton".
 bool LooksLikePlainLevel(std::string_view text);

@@ -15,9 +15,8 @@ std::string PackText(std::string_view plain);
 // Packed text to plain level text; the same as DecodeText.
 std::string UnpackText(std::string_view packed);
 
-// Checks that plain reads as a level the way the game reads it: the magic word, 560 tile
-// codes column by column, apple count, player x and y, enemy count and each enemy's x and y.
-// Throws std::invalid_argument naming the first problem. Text after the last enemy is allowed.
+// Checks that plain reads as a level the way the game reads it, as ReadPlainLevel does. Throws
+// LevelFormatError (a std::invalid_argument) naming the first problem.
 void ValidatePlainLevel(std::string_view plain);
 
 }  // namespace grb

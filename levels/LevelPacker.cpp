@@ -8,6 +8,7 @@
 
 #include "Board.h"
 #include "Conversions.h"
+#include "LevelSource.h"
 #include "modCrypto.h"
 
 namespace grb {
@@ -137,23 +138,6 @@ std::string Substitute(std::string text) {
     return text;
 }
 
-std::int16_t ReadNumber(ItemReader& reader, const std::string& what) {
-    try {
-        return reader.ReadInt16();
-    } catch (const ReadError& error) {
-        throw std::invalid_argument("cannot read the " + what + ": " + error.what());
-    }
-}
-
-void RequireOnGrid(int x, int y, const std::string& what) {
-    if (!IsOnGrid(x, y)) {
-        throw std::invalid_argument(
-            what + " at (" + std::to_string(x) + ", " + std::to_string(y) +
-            ") is not a cell corner: x and y must be multiples of 20, x from 0 to " +
-            std::to_string(kLastX) + ", y from 0 to " + std::to_string(kLastY));
-    }
-}
-
 }  // namespace
 
 std::string PackText(std::string_view plain) {
@@ -198,43 +182,7 @@ std::string UnpackText(std::string_view packed) {
 }
 
 void ValidatePlainLevel(std::string_view plain) {
-    ItemReader reader{std::string(plain)};
-    std::string magic;
-    try {
-        magic = reader.ReadText();
-    } catch (const ReadError&) {
-        throw std::invalid_argument("the text is empty; a level starts with \"grubbleton\"");
-    }
-    if (magic != kMagicWord) {
-        throw std::invalid_argument("the first item is \"" + magic +
-                                    "\"; a level starts with \"grubbleton\"");
-    }
-    for (int column = 0; column < kColumns; ++column) {
-        for (int row = 0; row < kRows; ++row) {
-            const std::string what =
-                "tile at column " + std::to_string(column) + ", row " + std::to_string(row);
-            const int code = ReadNumber(reader, what);
-            if (code < Empty || code > HiddenLadder) {
-                throw std::invalid_argument("the " + what + " is " + std::to_string(code) +
-                                            "; tile codes are 0 to 4");
-            }
-        }
-    }
-    ReadNumber(reader, "apple count");
-    const int playerX = ReadNumber(reader, "player x");
-    const int playerY = ReadNumber(reader, "player y");
-    RequireOnGrid(playerX, playerY, "the player");
-    const int enemyCount = ReadNumber(reader, "enemy count");
-    if (enemyCount < 0) {
-        throw std::invalid_argument("the enemy count is " + std::to_string(enemyCount) +
-                                    "; it cannot be negative");
-    }
-    for (int enemy = 1; enemy <= enemyCount; ++enemy) {
-        const std::string name = "enemy " + std::to_string(enemy);
-        const int x = ReadNumber(reader, "x of " + name);
-        const int y = ReadNumber(reader, "y of " + name);
-        RequireOnGrid(x, y, name);
-    }
+    ReadPlainLevel(plain);
 }
 
 }  // namespace grb

@@ -52,18 +52,17 @@ BoardCells RevealedBoard(const BoardCells& cells) {
     return revealed;
 }
 
-std::vector<std::string> CheckLevel(const LevelGrid& grid) {
-    std::vector<std::string> problems;
+std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid) {
+    std::vector<LevelProblem> problems;
     const BoardCells& cells = grid.cells;
-    const int playerColumn = grid.playerX / kCellSize;
-    const int playerRow = grid.playerY / kCellSize;
     if (!IsOnGrid(grid.playerX, grid.playerY)) {
-        problems.push_back("the player starts off the board's cells");
+        problems.push_back({CheckProblem::StartOffTheCells});
         return problems;
     }
+    const int playerColumn = grid.playerX / kCellSize;
+    const int playerRow = grid.playerY / kCellSize;
     if (cells[playerColumn][playerRow] == Brick) {
-        problems.push_back("the player starts inside a brick at " +
-                           CellName(playerColumn, playerRow));
+        problems.push_back({CheckProblem::StartInBrick, playerColumn, playerRow});
     }
 
     std::vector<int> apples;
@@ -75,24 +74,23 @@ std::vector<std::string> CheckLevel(const LevelGrid& grid) {
         }
     }
     if (grid.apples != static_cast<int>(apples.size())) {
-        problems.push_back("the apple count is " + std::to_string(grid.apples) +
-                           " but the board holds " + std::to_string(apples.size()));
+        problems.push_back({CheckProblem::AppleCountDiffers, -1, -1, grid.apples,
+                            static_cast<int>(apples.size())});
     }
     if (apples.empty()) {
-        problems.push_back("the board holds no apple, so the hidden ladder never shows");
+        problems.push_back({CheckProblem::NoApples});
     }
 
     std::vector<int> exits;
     for (int column = 0; column < kColumns; ++column) {
         if (cells[column][0] == Ladder) {
-            problems.push_back("a ladder shows in the top row from the start at " +
-                               CellName(column, 0) + ": the level is won without the apples");
+            problems.push_back({CheckProblem::LadderInTopRow, column, 0});
         } else if (cells[column][0] == HiddenLadder) {
             exits.push_back(Index(column, 0));
         }
     }
     if (exits.empty()) {
-        problems.push_back("no hidden ladder reaches the top row, so there is no way out");
+        problems.push_back({CheckProblem::NoHiddenLadderOnTop});
     }
 
     const std::vector<bool> before = ReachableCells(cells, {Index(playerColumn, playerRow)});
@@ -100,8 +98,7 @@ std::vector<std::string> CheckLevel(const LevelGrid& grid) {
     for (const int apple : apples) {
         if (!before[apple]) {
             allApples = false;
-            problems.push_back("no path reaches the apple at " +
-                               CellName(apple / kRows, apple % kRows));
+            problems.push_back({CheckProblem::AppleUnreachable, apple / kRows, apple % kRows});
         }
     }
     // The way out opens where the last apple is taken, which may be any of them.
@@ -112,10 +109,42 @@ std::vector<std::string> CheckLevel(const LevelGrid& grid) {
             out = out || after[exit];
         }
         if (!out) {
-            problems.push_back("no path reaches the way out once the last apple is taken");
+            problems.push_back({CheckProblem::WayOutUnreachable});
         }
     }
     return problems;
+}
+
+std::string DescribeProblem(const LevelProblem& problem) {
+    switch (problem.kind) {
+        case CheckProblem::StartOffTheCells:
+            return "the player starts off the board's cells";
+        case CheckProblem::StartInBrick:
+            return "the player starts inside a brick at " + CellName(problem.column, problem.row);
+        case CheckProblem::AppleCountDiffers:
+            return "the apple count is " + std::to_string(problem.count) + " but the board holds " +
+                   std::to_string(problem.boardCount);
+        case CheckProblem::NoApples:
+            return "the board holds no apple, so the hidden ladder never shows";
+        case CheckProblem::LadderInTopRow:
+            return "a ladder shows in the top row from the start at " +
+                   CellName(problem.column, problem.row) + ": the level is won without the apples";
+        case CheckProblem::NoHiddenLadderOnTop:
+            return "no hidden ladder reaches the top row, so there is no way out";
+        case CheckProblem::AppleUnreachable:
+            return "no path reaches the apple at " + CellName(problem.column, problem.row);
+        case CheckProblem::WayOutUnreachable:
+            return "no path reaches the way out once the last apple is taken";
+    }
+    return {};
+}
+
+std::vector<std::string> CheckLevel(const LevelGrid& grid) {
+    std::vector<std::string> lines;
+    for (const LevelProblem& problem : FindLevelProblems(grid)) {
+        lines.push_back(DescribeProblem(problem));
+    }
+    return lines;
 }
 
 }  // namespace grb

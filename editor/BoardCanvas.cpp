@@ -1,0 +1,211 @@
+// The board on screen at a whole-number zoom: shows the level and paints it with the mouse, or
+// shows a game being played on it.
+#include "BoardCanvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopeGuard>
+#include <algorithm>
+#include <cstdlib>
+
+#include "BoardPicture.h"
+#include "EditorTexts.h"
+
+namespace grb {
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kLargestZoom = 3;
+constexpr int kHighlightMs = 1500;
+
+}  // namespace
+
+BoardCanvas::BoardCanvas(LevelModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The board takes the keys, so that the palette's number keys reach it and not a field.
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    level_ = LevelImage(model_.grid());
+    connect(&model_, &LevelModel::changed, this, [this] {
+        level_ = LevelImage(model_.grid());
+        update();
+    });
+    highlightTimer_.setSingleShot(true);
+    connect(&highlightTimer_, &QTimer::timeout, this, [this] {
+        highlight_.reset();
+        update();
+    });
+}
+
+void BoardCanvas::SetGridVisible(bool visible) {
+    gridVisible_ = visible;
+    update();
+}
+
+int BoardCanvas::zoom() const {
+    const int across = (width() - 2 * kMargin) / kBoardWidth;
+    const int down = (height() - 2 * kMargin) / kBoardHeight;
+    return std::clamp(std::min(across, down), 1, kLargestZoom);
+}
+
+QRect BoardCanvas::BoardRect() const {
+    const int z = zoom();
+    const QSize size(kBoardWidth * z, kBoardHeight * z);
+    return QRect(QPoint(std::max(0, (width() - size.width()) / 2),
+                        std::max(0, (height() - size.height()) / 2)),
+                 size);
+}
+
+std::optional<QPoint> BoardCanvas::CellAt(QPoint point) const {
+    const QRect board = BoardRect();
+    if (!board.contains(point)) {
+        return std::nullopt;
+    }
+    const int cell = kCellSize * zoom();
+    return QPoint((point.x() - board.left()) / cell, (point.y() - board.top()) / cell);
+}
+
+QSize BoardCanvas::sizeHint() const {
+    return QSize(2 * kBoardWidth + 2 * kMargin, 2 * kBoardHeight + 2 * kMargin);
+}
+
+QSize BoardCanvas::minimumSizeHint() const {
+    return QSize(kBoardWidth + 2 * kMargin, kBoardHeight + 2 * kMargin);
+}
+
+void BoardCanvas::ShowPlay(const QImage& image) {
+    play_ = image;
+    update();
+}
+
+void BoardCanvas::Highlight(int column, int row) {
+    highlight_ = QPoint(column, row);
+    highlightTimer_.start(kHighlightMs);
+    update();
+}
+
+void BoardCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Mid));
+    const QRect board = BoardRect();
+    const int cell = kCellSize * zoom();
+    // Whole pixels, no smoothing: each picture pixel becomes a square of zoom x zoom.
+    painter.drawImage(board, showingPlay() ? play_ : level_);
+    if (showingPlay()) {
+        return;
+    }
+    if (gridVisible_) {
+        painter.setPen(QColor(0, 0, 0, 36));
+        for (int column = 1; column < kColumns; ++column) {
+            const int x = board.left() + column * cell;
+            painter.drawLine(x, board.top(), x, board.bottom());
+        }
+        for (int row = 1; row < kRows; ++row) {
+            const int y = board.top() + row * cell;
+            painter.drawLine(board.left(), y, board.right(), y);
+        }
+    }
+    const auto cellRect = [&](QPoint at) {
+        return QRect(board.left() + at.x() * cell, board.top() + at.y() * cell, cell, cell);
+    };
+    if (button_ != Qt::NoButton && rectangleMode_) {
+        const QRect span = cellRect(anchor_).united(cellRect(lastCell_));
+        painter.setPen(QPen(button_ == Qt::RightButton ? Qt::red : Qt::blue, 2, Qt::DashLine));
+        painter.drawRect(span.adjusted(1, 1, -1, -1));
+    }
+    if (highlight_) {
+        painter.setPen(QPen(QColor(230, 0, 0), 3));
+        painter.drawRect(cellRect(*highlight_).adjusted(-2, -2, 2, 2));
+    }
+}
+
+void BoardCanvas::PaintOne(QPoint cell) {
+    if (button_ == Qt::RightButton) {
+        model_.Clear(cell.x(), cell.y());
+    } else {
+        model_.Paint(cell.x(), cell.y(), tool_);
+    }
+}
+
+// Every cell on the straight way between two cells, so that a quick drag leaves no gaps.
+void BoardCanvas::PaintAlong(QPoint from, QPoint to) {
+    const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint cell(from.x() + (to.x() - from.x()) * i / steps,
+                          from.y() + (to.y() - from.y()) * i / steps);
+        PaintOne(cell);
+    }
+}
+
+void BoardCanvas::mousePressEvent(QMouseEvent* event) {
+    const std::optional<QPoint> cell = CellAt(event->position().toPoint());
+    const Qt::MouseButton button = event->button();
+    if (showingPlay() || !cell || button_ != Qt::NoButton ||
+        (button != Qt::LeftButton && button != Qt::RightButton)) {
+        return;
+    }
+    button_ = button;
+    lastCell_ = anchor_ = *cell;
+    if (rectangleMode_) {
+        update();
+        return;
+    }
+    model_.BeginStroke(button == Qt::RightButton ? QStringLiteral("Стирание") : ToolText(tool_));
+    PaintOne(*cell);
+}
+
+void BoardCanvas::mouseMoveEvent(QMouseEvent* event) {
+    const std::optional<QPoint> cell = CellAt(event->position().toPoint());
+    const auto hovered =
+        qScopeGuard([&] { emit cellHovered(cell ? cell->x() : -1, cell ? cell->y() : -1); });
+    if (button_ == Qt::NoButton) {
+        return;
+    }
+    // Past the edge the stroke follows the nearest cell.
+    const QRect board = BoardRect();
+    const int size = kCellSize * zoom();
+    const QPoint at(
+        std::clamp((event->position().toPoint().x() - board.left()) / size, 0, kColumns - 1),
+        std::clamp((event->position().toPoint().y() - board.top()) / size, 0, kRows - 1));
+    if (at == lastCell_) {
+        return;
+    }
+    if (!rectangleMode_) {
+        PaintAlong(lastCell_, at);
+    }
+    lastCell_ = at;
+    update();
+}
+
+void BoardCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != button_) {
+        return;
+    }
+    const Qt::MouseButton button = button_;
+    button_ = Qt::NoButton;
+    if (!rectangleMode_) {
+        model_.EndStroke();
+        return;
+    }
+    if (button == Qt::RightButton) {
+        model_.Fill(anchor_.x(), anchor_.y(), lastCell_.x(), lastCell_.y(), std::nullopt);
+    } else if (tool_ == Tool::Player) {
+        model_.Paint(lastCell_.x(), lastCell_.y(), tool_);
+    } else {
+        model_.Fill(anchor_.x(), anchor_.y(), lastCell_.x(), lastCell_.y(), tool_);
+    }
+    update();
+}
+
+void BoardCanvas::leaveEvent(QEvent*) {
+    emit cellHovered(-1, -1);
+}
+
+void BoardCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit cellHovered(-1, -1);  // the zoom may have changed
+}
+
+}  // namespace grb

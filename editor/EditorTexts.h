@@ -1,0 +1,30 @@
+// The editor's words: cells, tools, level checks and file faults, in Russian.
+#pragma once
+
+#include <QString>
+
+#include "LevelCheck.h"
+#include "LevelFile.h"
+#include "LevelFormatError.h"
+
+namespace grb {
+
+enum class Tool;
+
+// A count with the word that agrees with it: "1 нажатие", "3 нажатия", "25 нажатий".
+QString CountText(long long count, const char* one, const char* few, const char* many);
+
+// "столбец 5, строка 3", counted from 1 as the source files count them.
+QString CellText(int column, int row);
+// The kind of a cell: "пусто", "лестница", "кирпич", "яблоко", "скрытая лестница".
+QString CellKindText(int code);
+QString ToolText(Tool tool);
+
+// One problem of the level checks, as a sentence.
+QString ProblemText(const LevelProblem& problem);
+// Why a file is not a readable level.
+QString FormatFaultText(const LevelFormatError& error);
+// Why the level cannot be written as a readable grid source.
+QString GridSourceText(const GridSourceProblem& problem, int appleCount);
+
+}  // namespace grb

@@ -1,0 +1,377 @@
+// The level editor's main window: the board with its palette, the checks, the proof and the
+// level set beside it, and the menus that open, save and play levels.
+#include "EditorWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+
+#include "EditorTexts.h"
+#include "TestPlayWindow.h"
+
+namespace grb {
+
+namespace {
+
+constexpr int kRecentFiles = 8;
+const QString kRecentKey = QStringLiteral("recentFiles");
+const QString kRequireProofKey = QStringLiteral("requireProof");
+const QString kLevelFilter = QStringLiteral(
+    "Уровни (*.grb *.txt);;Файлы уровней игры (*.grb);;Тексты уровней (*.txt);;Все файлы (*)");
+const QString kPackedFilter = QStringLiteral("Файл уровня игры (*.grb)");
+const QString kSourceFilter = QStringLiteral("Читаемый текст уровня (*.txt)");
+const QString kScriptFilter = QStringLiteral("Сценарий grbsim (*.txt)");
+
+}  // namespace
+
+EditorWindow::EditorWindow(std::filesystem::path media, QWidget* parent)
+    : QMainWindow(parent), media_(std::move(media)) {
+    canvas_ = new BoardCanvas(model_, this);
+    setCentralWidget(canvas_);
+    palette_ = new ToolPalette(this);
+    addToolBar(Qt::TopToolBarArea, palette_);
+    connect(palette_, &ToolPalette::toolChosen, canvas_, &BoardCanvas::SetTool);
+    connect(palette_->rectangleAction(), &QAction::toggled, canvas_,
+            &BoardCanvas::SetRectangleMode);
+    connect(palette_->gridAction(), &QAction::toggled, canvas_, &BoardCanvas::SetGridVisible);
+    canvas_->SetTool(Tool::Brick);
+
+    cellLabel_ = new QLabel(this);
+    statusBar()->addWidget(cellLabel_, 1);
+    connect(canvas_, &BoardCanvas::cellHovered, this, &EditorWindow::ShowCell);
+
+    BuildDocks();
+    BuildMenus();
+    connect(&model_, &LevelModel::documentChanged, this, &EditorWindow::UpdateTitle);
+    connect(&model_, &LevelModel::changed, this, [this] {
+        UpdateTitle();
+        ShowCell(hovered_.x(), hovered_.y());  // what the pointer's cell holds now
+    });
+    UpdateTitle();
+    ShowCell(-1, -1);
+    canvas_->setFocus();
+}
+
+void EditorWindow::BuildDocks() {
+    checks_ = new ChecksPanel(model_, this);
+    auto* checksDock = new QDockWidget(QStringLiteral("Проверки"), this);
+    checksDock->setObjectName(QStringLiteral("checks"));
+    checksDock->setWidget(checks_);
+    addDockWidget(Qt::RightDockWidgetArea, checksDock);
+    connect(checks_, &ChecksPanel::cellChosen, canvas_, &BoardCanvas::Highlight);
+
+    proof_ = new ProofPanel(model_, *canvas_, this);
+    auto* proofDock = new QDockWidget(QStringLiteral("Проходимость"), this);
+    proofDock->setObjectName(QStringLiteral("proof"));
+    proofDock->setWidget(proof_);
+    addDockWidget(Qt::RightDockWidgetArea, proofDock);
+
+    levelSet_ = new LevelSetPanel(this);
+    setDock_ = new QDockWidget(QStringLiteral("Набор уровней"), this);
+    setDock_->setObjectName(QStringLiteral("levelSet"));
+    setDock_->setWidget(levelSet_);
+    addDockWidget(Qt::LeftDockWidgetArea, setDock_);
+    // Out of the way until a set is opened.
+    setDock_->hide();
+    connect(levelSet_, &LevelSetPanel::openRequested, this, &EditorWindow::OpenFile);
+    connect(levelSet_, &LevelSetPanel::addRequested, this, &EditorWindow::AddToLevelSet);
+    connect(levelSet_, &LevelSetPanel::levelsRenumbered, this, &EditorWindow::Renumbered);
+}
+
+void EditorWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    file->addAction(QStringLiteral("&Новый уровень"), QKeySequence::New, this,
+                    &EditorWindow::NewLevel);
+    file->addAction(QStringLiteral("&Открыть…"), QKeySequence::Open, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Открыть уровень"), QFileInfo(model_.path()).absolutePath(),
+            kLevelFilter, nullptr, QFileDialog::DontUseNativeDialog);
+        if (!path.isEmpty()) {
+            OpenFile(path);
+        }
+    });
+    recent_ = file->addMenu(QStringLiteral("Н&едавние файлы"));
+    RebuildRecentMenu();
+    file->addAction(QStringLiteral("&Сохранить"), QKeySequence::Save, this, &EditorWindow::Save);
+    file->addAction(QStringLiteral("Сохранить &как…"),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, &EditorWindow::SaveAs);
+    file->addSeparator();
+    file->addAction(QStringLiteral("Открыть &набор уровней…"), QKeySequence(Qt::CTRL | Qt::Key_L),
+                    this, [this] {
+                        const QString folder = QFileDialog::getExistingDirectory(
+                            this, QStringLiteral("Папка с уровнями"),
+                            QString::fromStdString(media_.string()),
+                            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+                        if (!folder.isEmpty()) {
+                            OpenLevelSet(folder);
+                        }
+                    });
+    file->addAction(QStringLiteral("&Добавить уровень в набор"), this,
+                    &EditorWindow::AddToLevelSet);
+    file->addSeparator();
+    file->addAction(QStringLiteral("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
+                    &QWidget::close);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
+    QAction* undo = model_.undoStack()->createUndoAction(this, QStringLiteral("&Отменить"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = model_.undoStack()->createRedoAction(this, QStringLiteral("&Повторить"));
+    redo->setShortcuts({QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    QMenu* tools = edit->addMenu(QStringLiteral("&Инструменты"));
+    for (int index = 0; index < kToolCount; ++index) {
+        tools->addAction(palette_->ToolAction(static_cast<Tool>(index)));
+    }
+    tools->addSeparator();
+    tools->addAction(palette_->rectangleAction());
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
+    view->addAction(palette_->gridAction());
+    view->addSeparator();
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        view->addAction(dock->toggleViewAction());
+    }
+
+    QMenu* level = menuBar()->addMenu(QStringLiteral("&Уровень"));
+    level->addAction(proof_->proveAction());
+    level->addAction(proof_->replayAction());
+    level->addAction(proof_->saveScriptAction());
+    connect(proof_->saveScriptAction(), &QAction::triggered, this, [this] {
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить сценарий"), QString(),
+                                         kScriptFilter, nullptr, QFileDialog::DontUseNativeDialog);
+        if (!path.isEmpty()) {
+            if (std::optional<QString> problem = proof_->SaveScript(path)) {
+                Warn(*problem);
+            }
+        }
+    });
+    level->addSeparator();
+    play_ = level->addAction(QStringLiteral("&Играть"), QKeySequence(Qt::Key_F5), this,
+                             &EditorWindow::TestPlay);
+    level->addSeparator();
+    requireProof_ = level->addAction(QStringLiteral("Сохранять только &проходимые уровни"));
+    requireProof_->setCheckable(true);
+    requireProof_->setChecked(QSettings().value(kRequireProofKey, false).toBool());
+    connect(requireProof_, &QAction::toggled, this,
+            [](bool on) { QSettings().setValue(kRequireProofKey, on); });
+    level->addAction(QStringLiteral("Проверить &все уровни набора"), levelSet_,
+                     &LevelSetPanel::ProveAll);
+}
+
+void EditorWindow::UpdateTitle() {
+    const QString name = model_.path().isEmpty() ? QStringLiteral("Новый уровень")
+                                                 : QFileInfo(model_.path()).fileName();
+    setWindowTitle(QStringLiteral("%1[*] — редактор уровней Grubbleton").arg(name));
+    setWindowModified(model_.isModified());
+}
+
+void EditorWindow::ShowCell(int column, int row) {
+    hovered_ = QPoint(column, row);
+    if (column < 0) {
+        cellLabel_->setText(QStringLiteral("Масштаб %1×").arg(canvas_->zoom()));
+        return;
+    }
+    const LevelGrid& grid = model_.grid();
+    QString text =
+        QStringLiteral("%1: %2").arg(CellText(column, row), CellKindText(grid.cells[column][row]));
+    if (grid.playerX == column * kCellSize && grid.playerY == row * kCellSize) {
+        text += QStringLiteral(", игрок");
+    }
+    const std::pair<int, int> at{column * kCellSize, row * kCellSize};
+    const auto enemies = std::count(grid.enemies.begin(), grid.enemies.end(), at);
+    if (enemies == 1) {
+        text += QStringLiteral(", враг");
+    } else if (enemies > 1) {
+        text += QStringLiteral(", врагов: %1").arg(enemies);
+    }
+    cellLabel_->setText(text + QStringLiteral("    Масштаб %1×").arg(canvas_->zoom()));
+}
+
+void EditorWindow::Warn(const QString& text) {
+    QMessageBox::warning(this, QStringLiteral("Редактор уровней"), text);
+}
+
+bool EditorWindow::MaySetLevelAside() {
+    if (!model_.isModified()) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Несохранённые изменения"),
+                    QStringLiteral("Уровень «%1» изменён. Сохранить изменения?")
+                        .arg(model_.path().isEmpty() ? QStringLiteral("Новый уровень")
+                                                     : QFileInfo(model_.path()).fileName()),
+                    QMessageBox::NoButton, this);
+    QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* drop = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) {
+        return Save();
+    }
+    return box.clickedButton() == drop;
+}
+
+bool EditorWindow::NewLevel() {
+    if (!MaySetLevelAside()) {
+        return false;
+    }
+    model_.NewLevel();
+    return true;
+}
+
+bool EditorWindow::OpenFile(const QString& path) {
+    if (path == model_.path() && !model_.isModified()) {
+        return true;
+    }
+    if (!MaySetLevelAside()) {
+        return false;
+    }
+    if (std::optional<QString> problem = model_.Open(path)) {
+        Warn(*problem + QStringLiteral(" Редактируемый уровень остался прежним."));
+        return false;
+    }
+    RememberRecent(path);
+    return true;
+}
+
+bool EditorWindow::Save() {
+    return model_.path().isEmpty() ? SaveAs() : SaveTo(model_.path());
+}
+
+bool EditorWindow::SaveAs() {
+    QString filter = model_.format() == LevelFormat::Packed ? kPackedFilter : kSourceFilter;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить уровень"),
+                                                model_.path(), kPackedFilter + ";;" + kSourceFilter,
+                                                &filter, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return false;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += filter == kSourceFilter ? QStringLiteral(".txt") : QStringLiteral(".grb");
+    }
+    return SaveTo(path);
+}
+
+bool EditorWindow::SaveTo(const QString& path) {
+    if (requireProof_->isChecked() && !proof_->ProveAndWait(this)) {
+        Warn(
+            QStringLiteral("Уровень не сохранён: его проходимость не доказана. Выигрыш не "
+                           "найден, или поиск отменён. Снимите флажок «Сохранять только "
+                           "проходимые уровни», чтобы сохранить его как есть."));
+        return false;
+    }
+    if (std::optional<QString> problem = model_.Save(path)) {
+        Warn(*problem);
+        return false;
+    }
+    RememberRecent(path);
+    if (levelSet_->set().NumberOf(path) > 0) {
+        levelSet_->Reload();
+    }
+    return true;
+}
+
+bool EditorWindow::OpenLevelSet(const QString& folder) {
+    if (std::optional<QString> problem = levelSet_->OpenFolder(folder)) {
+        Warn(*problem);
+        return false;
+    }
+    setDock_->show();
+    return true;
+}
+
+bool EditorWindow::AddToLevelSet() {
+    if (!levelSet_->set().isOpen()) {
+        Warn(QStringLiteral("Сначала откройте набор уровней (Файл → Открыть набор уровней)."));
+        return false;
+    }
+    if (requireProof_->isChecked() && !proof_->ProveAndWait(this)) {
+        Warn(QStringLiteral("Уровень не добавлен: его проходимость не доказана."));
+        return false;
+    }
+    const QString path = levelSet_->set().LevelPath(levelSet_->set().count() + 1);
+    std::string bytes;
+    if (std::optional<QString> problem = model_.FileBytes(path, bytes)) {
+        Warn(*problem);
+        return false;
+    }
+    if (std::optional<QString> problem = levelSet_->AppendLevel(bytes)) {
+        Warn(*problem);
+        return false;
+    }
+    // Editing goes on in the set's new file, which holds the level as it stands.
+    model_.Save(path);
+    return true;
+}
+
+void EditorWindow::Renumbered(const QList<int>& numbers) {
+    // The number the level had before the change: the set has renumbered its files already.
+    const QFileInfo info(model_.path());
+    bool ok = false;
+    const int was = info.completeBaseName().toInt(&ok);
+    if (!ok || info.absolutePath() != levelSet_->set().folder() || was < 1 ||
+        was > numbers.size()) {
+        return;
+    }
+    const int now = numbers[was - 1];
+    if (now == 0) {
+        model_.SetPath(QString());
+    } else if (now != was) {
+        model_.SetPath(levelSet_->set().LevelPath(now));
+    }
+}
+
+void EditorWindow::TestPlay() {
+    proof_->replayer().Stop();
+    const LevelSet& set = levelSet_->set();
+    const int inSet = set.NumberOf(model_.path());
+    const int number = inSet > 0 ? inSet : model_.levelNumber();
+    TestPlayWindow window(model_.grid(), media_, number, inSet > 0 ? set.count() : 0,
+                          canvas_->zoom(), this);
+    window.exec();
+}
+
+void EditorWindow::RememberRecent(const QString& path) {
+    QSettings settings;
+    QStringList files = settings.value(kRecentKey).toStringList();
+    const QString full = QFileInfo(path).absoluteFilePath();
+    files.removeAll(full);
+    files.prepend(full);
+    while (files.size() > kRecentFiles) {
+        files.removeLast();
+    }
+    settings.setValue(kRecentKey, files);
+    RebuildRecentMenu();
+}
+
+void EditorWindow::RebuildRecentMenu() {
+    recent_->clear();
+    const QStringList files = QSettings().value(kRecentKey).toStringList();
+    for (const QString& path : files) {
+        recent_->addAction(path, this, [this, path] { OpenFile(path); });
+    }
+    recent_->setEnabled(!files.isEmpty());
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (!MaySetLevelAside()) {
+        event->ignore();
+        return;
+    }
+    proof_->runner().Cancel();
+    levelSet_->runner().Cancel();
+    event->accept();
+}
+
+}  // namespace grb

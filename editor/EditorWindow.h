@@ -1,0 +1,81 @@
+// The level editor's main window: the board with its palette, the checks, the proof and the
+// level set beside it, and the menus that open, save and play levels.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <filesystem>
+
+#include "BoardCanvas.h"
+#include "ChecksPanel.h"
+#include "LevelModel.h"
+#include "LevelSetPanel.h"
+#include "ProofPanel.h"
+#include "ToolPalette.h"
+
+class QDockWidget;
+class QMenu;
+
+namespace grb {
+
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // `media`: the game's Media folder beside the program, for sounds and the level set.
+    explicit EditorWindow(std::filesystem::path media, QWidget* parent = nullptr);
+
+    LevelModel& model() { return model_; }
+    BoardCanvas* canvas() const { return canvas_; }
+    ToolPalette* palette() const { return palette_; }
+    ChecksPanel* checks() const { return checks_; }
+    ProofPanel* proof() const { return proof_; }
+    LevelSetPanel* levelSet() const { return levelSet_; }
+    QLabel* cellLabel() const { return cellLabel_; }
+    QAction* requireProofAction() const { return requireProof_; }
+    QAction* playAction() const { return play_; }
+    QMenu* recentMenu() const { return recent_; }
+
+    // The commands of the file menu; each asks before unsaved changes are lost, and says what
+    // went wrong in a message window. True when done.
+    bool NewLevel();
+    bool OpenFile(const QString& path);
+    bool Save();
+    bool SaveAs();
+    bool SaveTo(const QString& path);
+    bool OpenLevelSet(const QString& folder);
+    // Adds the level as the last one of the open set, and goes on editing it there.
+    bool AddToLevelSet();
+    // Before the level is set aside: unsaved changes are saved, dropped, or the command is
+    // called off (false).
+    bool MaySetLevelAside();
+    void TestPlay();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildDocks();
+    void UpdateTitle();
+    void ShowCell(int column, int row);
+    void RememberRecent(const QString& path);
+    void RebuildRecentMenu();
+    void Warn(const QString& text);
+    void Renumbered(const QList<int>& numbers);
+
+    std::filesystem::path media_;
+    LevelModel model_;
+    BoardCanvas* canvas_ = nullptr;
+    ToolPalette* palette_ = nullptr;
+    ChecksPanel* checks_ = nullptr;
+    ProofPanel* proof_ = nullptr;
+    LevelSetPanel* levelSet_ = nullptr;
+    QLabel* cellLabel_ = nullptr;
+    QDockWidget* setDock_ = nullptr;
+    QPoint hovered_{-1, -1};
+    QAction* requireProof_ = nullptr;
+    QAction* play_ = nullptr;
+    QMenu* recent_ = nullptr;
+};
+
+}  // namespace grb

@@ -1,0 +1,325 @@
+// The level being edited: its board and figures, the file it came from, and every change as
+// one step of an undo stack.
+#include "LevelModel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUndoCommand>
+#include <algorithm>
+
+#include "EditorTexts.h"
+#include "LevelFormatError.h"
+
+namespace grb {
+
+// One change of the level: the level before and after it.
+class LevelEdit : public QUndoCommand {
+public:
+    LevelEdit(LevelModel& model, EditedLevel before, EditedLevel after, const QString& text)
+        : QUndoCommand(text), model_(model), before_(std::move(before)), after_(std::move(after)) {}
+
+    void undo() override { model_.Apply(before_); }
+    void redo() override { model_.Apply(after_); }
+
+private:
+    LevelModel& model_;
+    EditedLevel before_;
+    EditedLevel after_;
+};
+
+namespace {
+
+constexpr int kNewPlayerColumn = 1;
+
+int BoardApples(const BoardCells& cells) {
+    int apples = 0;
+    for (const auto& column : cells) {
+        apples += static_cast<int>(std::count(column.begin(), column.end(), Apple));
+    }
+    return apples;
+}
+
+bool IsPackedName(const QString& path) {
+    return path.endsWith(QStringLiteral(".grb"), Qt::CaseInsensitive);
+}
+
+std::pair<int, int> Position(int column, int row) {
+    return {column * kCellSize, row * kCellSize};
+}
+
+}  // namespace
+
+LevelModel::LevelModel(QObject* parent) : QObject(parent) {
+    connect(&undo_, &QUndoStack::cleanChanged, this, &LevelModel::documentChanged);
+    NewLevel();
+}
+
+int LevelModel::levelNumber() const {
+    bool number = false;
+    const int value = QFileInfo(path_).completeBaseName().toInt(&number);
+    return number && value > 0 && value <= INT16_MAX ? value : 1;
+}
+
+void LevelModel::NewLevel() {
+    EditedLevel level;
+    for (auto& column : level.grid.cells) {
+        column[kRows - 1] = Brick;
+    }
+    level.grid.playerX = kNewPlayerColumn * kCellSize;
+    level.grid.playerY = (kRows - 2) * kCellSize;
+    undo_.clear();
+    path_.clear();
+    format_ = LevelFormat::Packed;
+    comments_.clear();
+    Apply(level);
+    emit documentChanged();
+}
+
+std::optional<QString> LevelModel::Open(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(name, file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(name, file.errorString());
+    }
+    LevelFile level;
+    try {
+        level =
+            ParseLevelFile(std::string_view(bytes.constData(), bytes.size()), IsPackedName(path));
+    } catch (const LevelFormatError& error) {
+        return QStringLiteral("Файл «%1» не открыт: %2.").arg(name, FormatFaultText(error));
+    }
+    undo_.clear();
+    path_ = path;
+    format_ = level.format;
+    comments_ = std::move(level.comments);
+    EditedLevel edited;
+    edited.grid = std::move(level.grid);
+    edited.applesFollowBoard = edited.grid.apples == BoardApples(edited.grid.cells);
+    Apply(edited);
+    emit documentChanged();
+    return std::nullopt;
+}
+
+void LevelModel::SetPath(const QString& path) {
+    path_ = path;
+    if (path.isEmpty()) {
+        undo_.resetClean();
+    }
+    emit documentChanged();
+}
+
+std::optional<QString> LevelModel::FileBytes(const QString& path, std::string& bytes) const {
+    LevelFile file{level_.grid, LevelFormat::GridSource, comments_};
+    if (IsPackedName(path)) {
+        file.format = LevelFormat::Packed;
+    } else if (format_ == LevelFormat::PlainText) {
+        file.format = LevelFormat::PlainText;
+    } else if (const std::optional<GridSourceProblem> problem = WhyNoGridSource(level_.grid)) {
+        return GridSourceText(*problem, level_.grid.apples);
+    }
+    try {
+        bytes = LevelFileBytes(file);
+    } catch (const std::exception&) {
+        return QStringLiteral("Уровень нельзя упаковать в файл игры.");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LevelModel::Save(const QString& path) {
+    std::string bytes;
+    if (std::optional<QString> problem = FileBytes(path, bytes)) {
+        return problem;
+    }
+    // Written beside the file and renamed over it: the old file stays whole if anything fails.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        return QStringLiteral("Не удалось записать файл «%1»: %2.")
+            .arg(QFileInfo(path).fileName(), file.errorString());
+    }
+    if (IsPackedName(path)) {
+        format_ = LevelFormat::Packed;
+    } else if (format_ != LevelFormat::PlainText) {
+        format_ = LevelFormat::GridSource;
+    }
+    path_ = path;
+    undo_.setClean();
+    emit documentChanged();
+    return std::nullopt;
+}
+
+void LevelModel::Apply(const EditedLevel& level) {
+    if (level == level_) {
+        return;
+    }
+    level_ = level;
+    emit changed();
+}
+
+void LevelModel::Recount() {
+    if (level_.applesFollowBoard) {
+        level_.grid.apples = BoardApples(level_.grid.cells);
+    }
+}
+
+void LevelModel::Push(const EditedLevel& before, const QString& text) {
+    if (before == level_) {
+        return;
+    }
+    undo_.push(new LevelEdit(*this, before, level_, text));
+}
+
+void LevelModel::BeginStroke(const QString& text) {
+    if (!strokeBefore_) {
+        strokeBefore_ = level_;
+        strokeText_ = text;
+    }
+}
+
+void LevelModel::EndStroke() {
+    if (strokeBefore_) {
+        const EditedLevel before = std::move(*strokeBefore_);
+        strokeBefore_.reset();
+        Push(before, strokeText_);
+    }
+}
+
+void LevelModel::ApplyPaint(int column, int row, Tool tool) {
+    LevelGrid& grid = level_.grid;
+    std::int16_t& cell = grid.cells[column][row];
+    const auto at = Position(column, row);
+    const auto enemy = std::find(grid.enemies.begin(), grid.enemies.end(), at);
+    switch (tool) {
+        case Tool::Player:
+            // A figure stands in an empty cell or on a ladder.
+            if (cell != Ladder) {
+                cell = Empty;
+            }
+            if (enemy != grid.enemies.end()) {
+                grid.enemies.erase(enemy);
+            }
+            grid.playerX = at.first;
+            grid.playerY = at.second;
+            break;
+        case Tool::Enemy:
+            if (enemy != grid.enemies.end() ||
+                (grid.playerX == at.first && grid.playerY == at.second)) {
+                break;
+            }
+            if (cell != Ladder) {
+                cell = Empty;
+            }
+            // Row by row, left to right, as a grid source lists them. The enemies move in this
+            // order; those of an opened file keep theirs.
+            grid.enemies.insert(std::find_if(grid.enemies.begin(), grid.enemies.end(),
+                                             [&](const auto& other) {
+                                                 return std::make_pair(other.second, other.first) >
+                                                        std::make_pair(at.second, at.first);
+                                             }),
+                                at);
+            break;
+        default:
+            cell =
+                static_cast<std::int16_t>(static_cast<int>(tool) - static_cast<int>(Tool::Empty));
+            break;
+    }
+    Recount();
+}
+
+void LevelModel::ApplyClear(int column, int row) {
+    LevelGrid& grid = level_.grid;
+    const auto enemy = std::find(grid.enemies.begin(), grid.enemies.end(), Position(column, row));
+    if (enemy != grid.enemies.end()) {
+        grid.enemies.erase(enemy);
+    } else {
+        grid.cells[column][row] = Empty;
+    }
+    Recount();
+}
+
+void LevelModel::Paint(int column, int row, Tool tool) {
+    if (column < 0 || column >= kColumns || row < 0 || row >= kRows) {
+        return;
+    }
+    const bool own = !strokeBefore_;
+    BeginStroke(ToolText(tool));
+    const EditedLevel before = level_;
+    ApplyPaint(column, row, tool);
+    if (!(before == level_)) {
+        emit changed();
+    }
+    if (own) {
+        EndStroke();
+    }
+}
+
+void LevelModel::Clear(int column, int row) {
+    if (column < 0 || column >= kColumns || row < 0 || row >= kRows) {
+        return;
+    }
+    const bool own = !strokeBefore_;
+    BeginStroke(QStringLiteral("Стирание"));
+    const EditedLevel before = level_;
+    ApplyClear(column, row);
+    if (!(before == level_)) {
+        emit changed();
+    }
+    if (own) {
+        EndStroke();
+    }
+}
+
+void LevelModel::Fill(int column0, int row0, int column1, int row1, std::optional<Tool> tool) {
+    const EditedLevel before = level_;
+    const int left = std::clamp(std::min(column0, column1), 0, kColumns - 1);
+    const int right = std::clamp(std::max(column0, column1), 0, kColumns - 1);
+    const int top = std::clamp(std::min(row0, row1), 0, kRows - 1);
+    const int bottom = std::clamp(std::max(row0, row1), 0, kRows - 1);
+    for (int column = left; column <= right; ++column) {
+        for (int row = top; row <= bottom; ++row) {
+            if (tool) {
+                ApplyPaint(column, row, *tool);
+            } else {
+                ApplyClear(column, row);
+            }
+        }
+    }
+    if (!(before == level_)) {
+        emit changed();
+        Push(before, tool ? QStringLiteral("Заливка: %1").arg(ToolText(*tool))
+                          : QStringLiteral("Стирание прямоугольника"));
+    }
+}
+
+void LevelModel::SetApplesFollowBoard(bool follow) {
+    EditedLevel level = level_;
+    level.applesFollowBoard = follow;
+    if (follow) {
+        level.grid.apples = BoardApples(level.grid.cells);
+    }
+    Replace(level, QStringLiteral("Число яблок"));
+}
+
+void LevelModel::SetAppleCount(int count) {
+    EditedLevel level = level_;
+    level.applesFollowBoard = false;
+    level.grid.apples = std::clamp(count, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX));
+    Replace(level, QStringLiteral("Число яблок"));
+}
+
+void LevelModel::Replace(const EditedLevel& level, const QString& text) {
+    if (level == level_) {
+        return;
+    }
+    EndStroke();
+    undo_.push(new LevelEdit(*this, level_, level, text));
+}
+
+}  // namespace grb

@@ -1,0 +1,101 @@
+// The level being edited: its board and figures, the file it came from, and every change as
+// one step of an undo stack.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "LevelCheck.h"
+#include "LevelFile.h"
+
+namespace grb {
+
+// What the pointer paints: a kind of cell, the player's start or an enemy.
+enum class Tool { Empty, Ladder, Brick, Apple, HiddenLadder, Player, Enemy };
+inline constexpr int kToolCount = 7;
+
+// The level as undo remembers it.
+struct EditedLevel {
+    LevelGrid grid;
+    bool applesFollowBoard = true;  // the apple count is the number of apples on the board
+
+    bool operator==(const EditedLevel&) const = default;
+};
+
+class LevelModel : public QObject {
+    Q_OBJECT
+public:
+    explicit LevelModel(QObject* parent = nullptr);
+
+    const LevelGrid& grid() const { return level_.grid; }
+    const EditedLevel& level() const { return level_; }
+    bool applesFollowBoard() const { return level_.applesFollowBoard; }
+    QUndoStack* undoStack() { return &undo_; }
+
+    // The file: empty path for a level never saved.
+    const QString& path() const { return path_; }
+    LevelFormat format() const { return format_; }
+    bool isModified() const { return !undo_.isClean(); }
+    // The level's number for a grbsim script: the file's name when it is a number ("7.grb").
+    int levelNumber() const;
+
+    // A fresh level: a floor of brick along the bottom and the player on it, no file.
+    void NewLevel();
+    // Reads the file; on failure returns the reason in Russian and changes nothing.
+    std::optional<QString> Open(const QString& path);
+    // Writes the level: packed for a name ending in ".grb", else a grid source (or a plain level
+    // text when that is what was opened there). On failure returns the reason in Russian and
+    // leaves the file as it was.
+    std::optional<QString> Save(const QString& path);
+    // The file has moved (a level set renumbered it), or is gone (an empty path): the level is
+    // then unsaved.
+    void SetPath(const QString& path);
+    // The bytes Save would write for that name, or the reason it cannot.
+    std::optional<QString> FileBytes(const QString& path, std::string& bytes) const;
+
+    // Painting. A stroke (press, drag, release) is one undo step; a cell painted outside a
+    // stroke is one of its own.
+    void BeginStroke(const QString& text);
+    void Paint(int column, int row, Tool tool);
+    void Clear(int column, int row);  // the enemy there, else the cell's kind
+    void EndStroke();
+    // Fills the rectangle between two cells (inclusive) with a kind of cell, or clears it.
+    void Fill(int column0, int row0, int column1, int row1, std::optional<Tool> tool);
+
+    // The apple count: the board's own, or one the author sets.
+    void SetApplesFollowBoard(bool follow);
+    void SetAppleCount(int count);
+
+    // Puts a whole level in place as one undo step (a level taken from elsewhere).
+    void Replace(const EditedLevel& level, const QString& text);
+
+    std::vector<LevelProblem> Problems() const { return FindLevelProblems(level_.grid); }
+
+signals:
+    // The board, the figures or the apple count changed (an edit, undo, redo, new or open).
+    void changed();
+    // The file, its name or whether it has unsaved changes.
+    void documentChanged();
+
+private:
+    friend class LevelEdit;
+    void Apply(const EditedLevel& level);
+    void ApplyPaint(int column, int row, Tool tool);
+    void ApplyClear(int column, int row);
+    void Recount();
+    void Push(const EditedLevel& before, const QString& text);
+
+    EditedLevel level_;
+    QUndoStack undo_;
+    QString path_;
+    LevelFormat format_ = LevelFormat::Packed;
+    std::vector<std::string> comments_;
+    std::optional<EditedLevel> strokeBefore_;
+    QString strokeText_;
+};
+
+}  // namespace grb

@@ -1,0 +1,152 @@
+// A level set: a Media folder's level files 1.grb, 2.grb, ... and Levels.ini with their
+// number, kept in step as levels are reordered, added and removed.
+#include "LevelSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <vector>
+
+#include "Conversions.h"
+
+namespace grb {
+
+namespace {
+
+const QString kLevelsIni = QStringLiteral("Levels.ini");
+// Where a level waits while the others make room for it.
+const QString kParking = QStringLiteral("_grbedit_moving.grb");
+
+}  // namespace
+
+std::optional<QString> LevelSet::Open(const QString& folder) {
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        return QStringLiteral("Папки «%1» нет.").arg(folder);
+    }
+    int count = 0;
+    bool fromIni = false;
+    QFile ini(dir.filePath(kLevelsIni));
+    if (ini.open(QIODevice::ReadOnly)) {
+        // The first item, read as the game reads it.
+        try {
+            ItemReader reader(ini.readAll().toStdString());
+            const std::optional<std::int16_t> value = ToInt16(TextToNumber(reader.ReadText()));
+            if (!value || *value < 0) {
+                return QStringLiteral("В файле %1 нет допустимого числа уровней.").arg(kLevelsIni);
+            }
+            count = *value;
+            fromIni = true;
+        } catch (const ReadError&) {
+            return QStringLiteral("Файл %1 пуст.").arg(kLevelsIni);
+        }
+    } else {
+        while (QFileInfo::exists(dir.filePath(QStringLiteral("%1.grb").arg(count + 1)))) {
+            ++count;
+        }
+    }
+    folder_ = dir.absolutePath();
+    count_ = count;
+    hadLevelsIni_ = fromIni;
+    return std::nullopt;
+}
+
+QString LevelSet::LevelPath(int number) const {
+    return QDir(folder_).filePath(QStringLiteral("%1.grb").arg(number));
+}
+
+int LevelSet::NumberOf(const QString& path) const {
+    const QFileInfo info(path);
+    if (!isOpen() || info.absolutePath() != folder_ || info.suffix() != QStringLiteral("grb")) {
+        return 0;
+    }
+    bool ok = false;
+    const int number = info.completeBaseName().toInt(&ok);
+    return ok && number >= 1 && number <= count_ ? number : 0;
+}
+
+std::optional<QString> LevelSet::Rename(int from, int to) const {
+    const QString source = from == 0 ? QDir(folder_).filePath(kParking) : LevelPath(from);
+    const QString target = to == 0 ? QDir(folder_).filePath(kParking) : LevelPath(to);
+    QFile::remove(target);
+    if (!QFile::rename(source, target)) {
+        return QStringLiteral("Не удалось переименовать «%1» в «%2».")
+            .arg(QFileInfo(source).fileName(), QFileInfo(target).fileName());
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LevelSet::WriteCount(int count) {
+    const QByteArray text = QByteArray::number(count) + "\r\n";
+    QSaveFile file(QDir(folder_).filePath(kLevelsIni));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        return QStringLiteral("Не удалось записать %1: %2.").arg(kLevelsIni, file.errorString());
+    }
+    count_ = count;
+    hadLevelsIni_ = true;
+    return std::nullopt;
+}
+
+std::optional<QString> LevelSet::Move(int from, int to) {
+    if (from < 1 || from > count_ || to < 1 || to > count_ || from == to) {
+        return std::nullopt;
+    }
+    // The moving level is parked, the others close the gap one by one, and it takes the place
+    // left free. Should a step fail, the steps made are undone in reverse.
+    std::vector<std::pair<int, int>> done;
+    std::vector<std::pair<int, int>> steps = {{from, 0}};
+    const int step = from < to ? 1 : -1;
+    for (int number = from + step; number != to + step; number += step) {
+        steps.emplace_back(number, number - step);
+    }
+    steps.emplace_back(0, to);
+    for (const auto& [source, target] : steps) {
+        if (std::optional<QString> problem = Rename(source, target)) {
+            for (auto undo = done.rbegin(); undo != done.rend(); ++undo) {
+                Rename(undo->second, undo->first);
+            }
+            return problem;
+        }
+        done.emplace_back(source, target);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LevelSet::Append(const std::string& bytes) {
+    const int number = count_ + 1;
+    QSaveFile file(LevelPath(number));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        return QStringLiteral("Не удалось записать «%1»: %2.")
+            .arg(QFileInfo(LevelPath(number)).fileName(), file.errorString());
+    }
+    if (std::optional<QString> problem = WriteCount(number)) {
+        QFile::remove(LevelPath(number));
+        return problem;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LevelSet::Remove(int number) {
+    if (number < 1 || number > count_) {
+        return std::nullopt;
+    }
+    // Moved to the end first, so that nothing is lost if a rename fails.
+    if (std::optional<QString> problem = Move(number, count_)) {
+        return problem;
+    }
+    const int last = count_;
+    if (std::optional<QString> problem = WriteCount(last - 1)) {
+        return problem;
+    }
+    if (!QFile::remove(LevelPath(last))) {
+        return QStringLiteral("Уровень убран из набора, но файл «%1» удалить не удалось.")
+            .arg(QFileInfo(LevelPath(last)).fileName());
+    }
+    return std::nullopt;
+}
+
+}  // namespace grb

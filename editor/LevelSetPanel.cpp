@@ -1,0 +1,334 @@
+// The level set panel: a Media folder's levels as thumbnails, to open, reorder by dragging, add
+// to and remove from, and to prove as a whole.
+#include "LevelSetPanel.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "BoardPicture.h"
+#include "EditorTexts.h"
+#include "LevelFile.h"
+#include "LevelFormatError.h"
+#include "ProofPanel.h"
+
+namespace grb {
+
+namespace {
+
+constexpr int kNumberRole = Qt::UserRole;
+const QSize kThumbnail(kBoardWidth / 4, kBoardHeight / 4);
+
+// The level in a file of the set, or the reason it cannot be read.
+std::optional<LevelGrid> ReadLevel(const QString& path, QString& problem) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("файла нет или он не читается");
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    try {
+        return ParseLevelFile(std::string_view(bytes.constData(), bytes.size()), true).grid;
+    } catch (const LevelFormatError& error) {
+        problem = FormatFaultText(error);
+        return std::nullopt;
+    }
+}
+
+QIcon Thumbnail(const std::optional<LevelGrid>& level) {
+    QImage image(kThumbnail, QImage::Format_RGB32);
+    if (level) {
+        image =
+            LevelImage(*level).scaled(kThumbnail, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        image.fill(Qt::lightGray);
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(200, 0, 0), 4));
+        painter.drawLine(10, 10, image.width() - 10, image.height() - 10);
+        painter.drawLine(image.width() - 10, 10, 10, image.height() - 10);
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace
+
+LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    open_ = new QPushButton(QStringLiteral("Открыть папку…"), this);
+    open_->setToolTip(QStringLiteral("Открыть папку Media с уровнями и Levels.ini"));
+    layout->addWidget(open_);
+    list_ = new QListWidget(this);
+    list_->setIconSize(kThumbnail);
+    list_->setSpacing(3);
+    list_->setDragDropMode(QAbstractItemView::InternalMove);
+    list_->setDefaultDropAction(Qt::MoveAction);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setToolTip(
+        QStringLiteral("Двойной щелчок открывает уровень; перетаскивание меняет порядок уровней"));
+    layout->addWidget(list_, 1);
+    auto* buttons = new QHBoxLayout;
+    add_ = new QPushButton(QStringLiteral("Добавить"), this);
+    add_->setToolTip(QStringLiteral("Добавить редактируемый уровень в конец набора"));
+    remove_ = new QPushButton(QStringLiteral("Удалить"), this);
+    proveAll_ = new QPushButton(QStringLiteral("Проверить все"), this);
+    proveAll_->setToolTip(QStringLiteral("Доказать проходимость каждого уровня набора"));
+    buttons->addWidget(add_);
+    buttons->addWidget(remove_);
+    buttons->addWidget(proveAll_);
+    layout->addLayout(buttons);
+    summary_ = new QLabel(QStringLiteral("Набор уровней не открыт."), this);
+    summary_->setWordWrap(true);
+    layout->addWidget(summary_);
+
+    connect(open_, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Папка с уровнями"), set_.folder(),
+            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        if (!folder.isEmpty()) {
+            ShowProblem(OpenFolder(folder));
+        }
+    });
+    connect(add_, &QPushButton::clicked, this, &LevelSetPanel::addRequested);
+    connect(remove_, &QPushButton::clicked, this, [this] {
+        QListWidgetItem* item = list_->currentItem();
+        if (item == nullptr) {
+            return;
+        }
+        const int number = item->data(kNumberRole).toInt();
+        const auto answer = QMessageBox::question(
+            this, QStringLiteral("Удаление уровня"),
+            QStringLiteral("Удалить уровень №%1 из набора? Файл %1.grb будет удалён, а "
+                           "следующие уровни сдвинутся на одно место вперёд.")
+                .arg(number));
+        if (answer == QMessageBox::Yes) {
+            ShowProblem(RemoveLevel(number));
+        }
+    });
+    connect(proveAll_, &QPushButton::clicked, this, [this] {
+        if (proving()) {
+            runner_.Cancel();
+            proving_ = set_.count() + 1;  // no next level
+        } else {
+            ProveAll();
+        }
+    });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        emit openRequested(set_.LevelPath(item->data(kNumberRole).toInt()));
+    });
+    connect(list_, &QListWidget::currentRowChanged, this, &LevelSetPanel::UpdateButtons);
+    // A drag has moved one item: the numbers in the list's new order tell which.
+    connect(list_->model(), &QAbstractItemModel::rowsMoved, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            std::vector<int> order;
+            for (int row = 0; row < list_->count(); ++row) {
+                order.push_back(list_->item(row)->data(kNumberRole).toInt());
+            }
+            int first = 0;
+            while (first < static_cast<int>(order.size()) && order[first] == first + 1) {
+                ++first;
+            }
+            int last = static_cast<int>(order.size()) - 1;
+            while (last > first && order[last] == last + 1) {
+                --last;
+            }
+            if (first >= last) {
+                return;
+            }
+            const bool downward = order[last] == first + 1;
+            ShowProblem(downward ? MoveLevel(first + 1, last + 1) : MoveLevel(last + 1, first + 1));
+        });
+    });
+    connect(&runner_, &ProofRunner::finished, this, &LevelSetPanel::ReportProof);
+    UpdateButtons();
+}
+
+std::optional<QString> LevelSetPanel::OpenFolder(const QString& folder) {
+    if (proving()) {
+        // The search under way was about the set being left: its result is dropped.
+        proving_ = 0;
+        proveAll_->setText(QStringLiteral("Проверить все"));
+        runner_.Cancel();
+        runner_.Wait();
+    }
+    LevelSet set;
+    if (std::optional<QString> problem = set.Open(folder)) {
+        return problem;
+    }
+    set_ = set;
+    results_.clear();
+    Reload();
+    return std::nullopt;
+}
+
+void LevelSetPanel::Reload() {
+    const int current = list_->currentRow();
+    list_->clear();
+    for (int number = 1; number <= set_.count(); ++number) {
+        QString problem;
+        const std::optional<LevelGrid> level = ReadLevel(set_.LevelPath(number), problem);
+        auto* item =
+            new QListWidgetItem(Thumbnail(level), QStringLiteral("Уровень %1").arg(number), list_);
+        item->setData(kNumberRole, number);
+        item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
+        if (!level) {
+            item->setText(item->text() + QStringLiteral(" — повреждён"));
+            item->setToolTip(problem);
+        }
+    }
+    list_->setCurrentRow(std::min(current, list_->count() - 1));
+    summary_->setText(
+        set_.isOpen()
+            ? QStringLiteral("%1: уровней — %2%3.")
+                  .arg(set_.folder())
+                  .arg(set_.count())
+                  .arg(set_.hadLevelsIni() ? QString() : QStringLiteral(" (Levels.ini ещё нет)"))
+            : QStringLiteral("Набор уровней не открыт."));
+    UpdateButtons();
+}
+
+std::optional<QString> LevelSetPanel::MoveLevel(int from, int to) {
+    std::optional<QString> problem = set_.Move(from, to);
+    if (!problem) {
+        // Every level between moves one place; the one dragged goes where it was dropped.
+        QList<int> numbers;
+        for (int number = 1; number <= set_.count(); ++number) {
+            const bool between = (number - from) * (number - to) < 0 || number == to;
+            numbers << (number == from ? to : between ? number + (from < to ? -1 : 1) : number);
+        }
+        emit levelsRenumbered(numbers);
+    }
+    Reload();
+    list_->setCurrentRow(to - 1);
+    return problem;
+}
+
+std::optional<QString> LevelSetPanel::RemoveLevel(int number) {
+    const int count = set_.count();
+    std::optional<QString> problem = set_.Remove(number);
+    if (!problem) {
+        QList<int> numbers;
+        for (int old = 1; old <= count; ++old) {
+            numbers << (old < number ? old : old == number ? 0 : old - 1);
+        }
+        emit levelsRenumbered(numbers);
+    }
+    Reload();
+    return problem;
+}
+
+std::optional<QString> LevelSetPanel::AppendLevel(const std::string& bytes) {
+    std::optional<QString> problem = set_.Append(bytes);
+    Reload();
+    list_->setCurrentRow(list_->count() - 1);
+    return problem;
+}
+
+void LevelSetPanel::ProveAll() {
+    if (!set_.isOpen() || set_.count() == 0) {
+        return;
+    }
+    results_.clear();
+    proving_ = 0;
+    proveAll_->setText(QStringLiteral("Остановить"));
+    UpdateButtons();
+    ProveNext();
+}
+
+void LevelSetPanel::ProveNext() {
+    ++proving_;
+    while (proving_ <= set_.count()) {
+        QString problem;
+        const std::optional<LevelGrid> level = ReadLevel(set_.LevelPath(proving_), problem);
+        if (level) {
+            summary_->setText(
+                QStringLiteral("Проверяется уровень %1 из %2…").arg(proving_).arg(set_.count()));
+            runner_.Start(*level);
+            return;
+        }
+        results_.emplace_back(proving_, SolveResult{});
+        if (QListWidgetItem* item = list_->item(proving_ - 1)) {
+            item->setText(QStringLiteral("Уровень %1 — повреждён").arg(proving_));
+        }
+        ++proving_;
+    }
+    // All done, or stopped.
+    const bool stopped = static_cast<int>(results_.size()) < set_.count();
+    proving_ = 0;
+    proveAll_->setText(QStringLiteral("Проверить все"));
+    QStringList unproven;
+    double total = 0.0;
+    double worst = -1.0;
+    int worstLevel = 0;
+    for (const auto& [number, result] : results_) {
+        total += result.seconds;
+        if (!result.solved) {
+            unproven << QStringLiteral("№%1").arg(number);
+        }
+        if (result.seconds > worst) {
+            worst = result.seconds;
+            worstLevel = number;
+        }
+    }
+    QString text = stopped ? QStringLiteral("Проверка остановлена. ") : QString();
+    if (unproven.isEmpty() && !stopped) {
+        text += QStringLiteral("Проходимы все уровни: %1.").arg(set_.count());
+    } else if (!unproven.isEmpty()) {
+        text += QStringLiteral("Не доказаны: %1.").arg(unproven.join(QStringLiteral(", ")));
+    }
+    if (!results_.empty()) {
+        text += QStringLiteral(" Дольше всех — уровень %1: %2; всего %3.")
+                    .arg(worstLevel)
+                    .arg(SecondsText(worst), SecondsText(total));
+    }
+    summary_->setText(text);
+    UpdateButtons();
+    emit provedAll();
+}
+
+void LevelSetPanel::ReportProof(const Proof& proof) {
+    if (proving_ == 0) {
+        return;
+    }
+    if (proving_ > set_.count()) {
+        ProveNext();  // stopped: the summary says so
+        return;
+    }
+    results_.emplace_back(proving_, proof.result);
+    QListWidgetItem* item = list_->item(proving_ - 1);
+    if (item == nullptr) {
+        ProveNext();
+        return;
+    }
+    item->setText(proof.result.solved
+                      ? QStringLiteral("Уровень %1 — проходим: %2, %3")
+                            .arg(proving_)
+                            .arg(CountText(static_cast<long long>(proof.result.keys.size()), "ход",
+                                           "хода", "ходов"),
+                                 SecondsText(proof.result.seconds))
+                      : QStringLiteral("Уровень %1 — выигрыш не найден").arg(proving_));
+    item->setForeground(proof.result.solved ? QColor(0, 110, 0) : QColor(180, 0, 0));
+    ProveNext();
+}
+
+void LevelSetPanel::ShowProblem(const std::optional<QString>& problem) {
+    if (problem) {
+        QMessageBox::warning(this, QStringLiteral("Набор уровней"), *problem);
+    }
+}
+
+void LevelSetPanel::UpdateButtons() {
+    const bool open = set_.isOpen();
+    add_->setEnabled(open && !proving());
+    remove_->setEnabled(open && !proving() && list_->currentItem() != nullptr);
+    proveAll_->setEnabled(open && set_.count() > 0);
+    list_->setDragEnabled(!proving());
+}
+
+}  // namespace grb

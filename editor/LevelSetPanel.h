@@ -1,0 +1,66 @@
+// The level set panel: a Media folder's levels as thumbnails, to open, reorder by dragging, add
+// to and remove from, and to prove as a whole.
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <vector>
+
+#include "LevelSet.h"
+#include "ProofRunner.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace grb {
+
+class LevelSetPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit LevelSetPanel(QWidget* parent = nullptr);
+
+    LevelSet& set() { return set_; }
+    QListWidget* list() const { return list_; }
+    QLabel* summary() const { return summary_; }
+    ProofRunner& runner() { return runner_; }
+
+    // Opens a folder; the reason in Russian when it cannot.
+    std::optional<QString> OpenFolder(const QString& folder);
+    // Reads the levels again and redraws the thumbnails.
+    void Reload();
+    // Moves level `from` to `to`, as a drag does.
+    std::optional<QString> MoveLevel(int from, int to);
+    std::optional<QString> RemoveLevel(int number);
+    std::optional<QString> AppendLevel(const std::string& bytes);
+    // Proves every level in turn; the summary tells how it went.
+    void ProveAll();
+    bool proving() const { return proving_ > 0; }
+
+signals:
+    void openRequested(const QString& path);
+    // The levels have new numbers: the level that was number i + 1 is now newNumbers[i], 0 when
+    // it was removed.
+    void levelsRenumbered(const QList<int>& newNumbers);
+    void addRequested();
+    void provedAll();
+
+private:
+    void ProveNext();
+    void ReportProof(const Proof& proof);
+    void ShowProblem(const std::optional<QString>& problem);
+    void UpdateButtons();
+
+    LevelSet set_;
+    ProofRunner runner_;
+    QListWidget* list_ = nullptr;
+    QLabel* summary_ = nullptr;
+    QPushButton* open_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QPushButton* proveAll_ = nullptr;
+    int proving_ = 0;  // the level being proven, 0 when none
+    std::vector<std::pair<int, SolveResult>> results_;
+};
+
+}  // namespace grb

@@ -1,0 +1,252 @@
+// The proof panel: searches for a win of the level being edited without blocking the editor,
+// shows the winning key script, its length and the time the search took, and replays it on the
+// board.
+#include "ProofPanel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "EditorTexts.h"
+
+namespace grb {
+
+namespace {
+
+const QLocale& Russian() {
+    static const QLocale locale(QLocale::Russian, QLocale::Russia);
+    return locale;
+}
+
+QString Count(std::size_t value) {
+    return Russian().toString(static_cast<qulonglong>(value));
+}
+
+}  // namespace
+
+QString SecondsText(double seconds) {
+    return Russian().toString(seconds, 'f', seconds < 10 ? 2 : 1) + QStringLiteral(" с");
+}
+
+ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
+    : QWidget(parent), model_(model), canvas_(canvas) {
+    prove_ = new QAction(QStringLiteral("Проверить &проходимость"), this);
+    prove_->setShortcut(QKeySequence(Qt::Key_F7));
+    prove_->setToolTip(QStringLiteral("Найти выигрыш этого уровня (F7)"));
+    saveScript_ = new QAction(QStringLiteral("Сохранить &сценарий…"), this);
+    saveScript_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    saveScript_->setToolTip(QStringLiteral("Записать выигрыш как сценарий grbsim (Ctrl+E)"));
+    replay_ = new QAction(QStringLiteral("Показать &прохождение"), this);
+    replay_->setShortcut(QKeySequence(Qt::Key_F8));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    auto* proveButton = new QToolButton(this);
+    proveButton->setDefaultAction(prove_);
+    buttons->addWidget(proveButton);
+    cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
+    buttons->addWidget(cancel_);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    bar_->setFormat(QStringLiteral("%p% запаса поиска"));
+    layout->addWidget(bar_);
+    status_ = new QLabel(this);
+    status_->setWordWrap(true);
+    layout->addWidget(status_);
+    script_ = new QPlainTextEdit(this);
+    script_->setReadOnly(true);
+    script_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    script_->setPlaceholderText(QStringLiteral("Здесь появится сценарий выигрыша."));
+    layout->addWidget(script_, 1);
+    auto* replayRow = new QHBoxLayout;
+    auto* replayButton = new QToolButton(this);
+    replayButton->setDefaultAction(replay_);
+    replayRow->addWidget(replayButton);
+    speed_ = new QComboBox(this);
+    for (const int speed : {1, 2, 4, 8}) {
+        speed_->addItem(
+            speed == 1 ? QStringLiteral("как в игре") : QStringLiteral("×%1").arg(speed), speed);
+    }
+    speed_->setToolTip(QStringLiteral("Скорость показа"));
+    replayRow->addWidget(speed_);
+    replayRow->addStretch();
+    layout->addLayout(replayRow);
+    auto* saveRow = new QHBoxLayout;
+    auto* saveButton = new QToolButton(this);
+    saveButton->setDefaultAction(saveScript_);
+    saveRow->addWidget(saveButton);
+    saveRow->addStretch();
+    layout->addLayout(saveRow);
+
+    connect(prove_, &QAction::triggered, this, &ProofPanel::Prove);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        cancelled_ = true;
+        runner_.Cancel();
+    });
+    connect(replay_, &QAction::triggered, this, &ProofPanel::ToggleReplay);
+    connect(speed_, &QComboBox::currentIndexChanged, this,
+            [this] { replayer_.SetSpeed(speed_->currentData().toInt()); });
+    connect(&runner_, &ProofRunner::progress, bar_, &QProgressBar::setValue);
+    connect(&runner_, &ProofRunner::finished, this, &ProofPanel::ShowProof);
+    connect(&replayer_, &ReplayPlayer::frame, this,
+            [this](const QImage& board, int tick, int ticks) {
+                canvas_.ShowPlay(board);
+                status_->setText(
+                    QStringLiteral("Показ прохождения: ход %1 из %2.").arg(tick).arg(ticks));
+            });
+    connect(&replayer_, &ReplayPlayer::finished, this, [this](PlayOutcome outcome) {
+        if (outcome == PlayOutcome::Won) {
+            status_->setText(QStringLiteral("Показ окончен: уровень пройден."));
+        }
+        replay_->setText(QStringLiteral("Показать &прохождение"));
+        QTimer::singleShot(outcome == PlayOutcome::Playing ? 0 : 1500, this, [this] {
+            if (!replayer_.playing()) {
+                canvas_.ShowPlay(QImage());
+                ShowState();
+            }
+        });
+    });
+    connect(&model_, &LevelModel::changed, this, [this] {
+        replayer_.Stop();
+        ShowState();
+    });
+    ShowState();
+}
+
+const Proof* ProofPanel::CurrentProof() const {
+    return proof_ && proof_->level == model_.grid() ? &*proof_ : nullptr;
+}
+
+bool ProofPanel::IsProven() const {
+    const Proof* proof = CurrentProof();
+    return proof != nullptr && proof->result.solved;
+}
+
+QString ProofPanel::Script() const {
+    if (!IsProven()) {
+        return {};
+    }
+    return QString::fromStdString(
+        SolutionScript(model_.levelNumber(), CurrentProof()->result.keys));
+}
+
+void ProofPanel::Prove() {
+    replayer_.Stop();
+    cancelled_ = false;
+    bar_->setValue(0);
+    runner_.Start(model_.grid());
+    ShowState();
+}
+
+void ProofPanel::ShowProof(const Proof& proof) {
+    proof_ = proof;
+    bar_->setValue(proof.result.solved ? 100 : bar_->value());
+    ShowState();
+    emit proofFinished(proof.result.solved && proof.level == model_.grid());
+}
+
+void ProofPanel::ShowState() {
+    const bool running = runner_.running();
+    const Proof* proof = CurrentProof();
+    prove_->setEnabled(!running);
+    cancel_->setEnabled(running);
+    saveScript_->setEnabled(!running && IsProven());
+    replay_->setEnabled(!running && IsProven());
+    script_->setPlainText(Script());
+    if (running) {
+        status_->setText(QStringLiteral("Идёт поиск выигрыша…"));
+    } else if (proof == nullptr) {
+        status_->setText(proof_ ? QStringLiteral("Уровень изменён после проверки: проверьте его "
+                                                 "снова (F7).")
+                                : QStringLiteral("Проходимость не проверена (F7)."));
+        bar_->setValue(0);
+    } else if (proof->result.solved) {
+        const std::vector<int>& keys = proof->result.keys;
+        const auto presses = std::count_if(keys.begin(), keys.end(), [](int k) { return k != 0; });
+        status_->setText(
+            QStringLiteral("Уровень проходим. Сценарий: %1 за %2, игра длится %3. Найден за "
+                           "%4, просмотрено позиций: %5.")
+                .arg(CountText(presses, "нажатие клавиш", "нажатия клавиш", "нажатий клавиш"),
+                     CountText(static_cast<long long>(keys.size()), "ход игрока", "хода игрока",
+                               "ходов игрока"),
+                     SecondsText(static_cast<double>(keys.size()) * kPlayerTickMs / 1000.0),
+                     SecondsText(proof->result.seconds), Count(proof->result.statesExplored)));
+    } else if (proof->result.cancelled || cancelled_) {
+        status_->setText(QStringLiteral("Поиск отменён."));
+    } else {
+        status_->setText(
+            QStringLiteral("Выигрыш не найден: просмотрено позиций — %1 за %2. "
+                           "Скорее всего, уровень не пройти.")
+                .arg(Count(proof->result.statesExplored), SecondsText(proof->result.seconds)));
+    }
+}
+
+void ProofPanel::ToggleReplay() {
+    if (replayer_.playing()) {
+        replayer_.Stop();
+        return;
+    }
+    if (!IsProven()) {
+        return;
+    }
+    replayer_.SetSpeed(speed_->currentData().toInt());
+    replay_->setText(QStringLiteral("Остановить &показ"));
+    replayer_.Start(model_.grid(), CurrentProof()->result.keys);
+}
+
+bool ProofPanel::ProveAndWait(QWidget* parent) {
+    if (IsProven()) {
+        return true;
+    }
+    QProgressDialog dialog(QStringLiteral("Поиск выигрыша…"), QStringLiteral("Отмена"), 0, 100,
+                           parent);
+    dialog.setWindowTitle(QStringLiteral("Проверка проходимости"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    QEventLoop loop;
+    const auto progress =
+        connect(&runner_, &ProofRunner::progress, &dialog, &QProgressDialog::setValue);
+    const auto done = connect(this, &ProofPanel::proofFinished, &loop, &QEventLoop::quit);
+    connect(&dialog, &QProgressDialog::canceled, this, [this] {
+        cancelled_ = true;
+        runner_.Cancel();
+    });
+    Prove();
+    dialog.show();
+    loop.exec();
+    disconnect(progress);
+    disconnect(done);
+    return IsProven();
+}
+
+std::optional<QString> ProofPanel::SaveScript(const QString& path) const {
+    const QByteArray script = Script().toUtf8();
+    if (script.isEmpty()) {
+        return QStringLiteral("Сначала проверьте проходимость уровня.");
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size() || !file.commit()) {
+        return QStringLiteral("Не удалось записать файл «%1»: %2.")
+            .arg(QFileInfo(path).fileName(), file.errorString());
+    }
+    return std::nullopt;
+}
+
+}  // namespace grb

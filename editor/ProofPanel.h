@@ -1,0 +1,77 @@
+// The proof panel: searches for a win of the level being edited without blocking the editor,
+// shows the winning key script, its length and the time the search took, and replays it on the
+// board.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "BoardCanvas.h"
+#include "LevelModel.h"
+#include "ProofRunner.h"
+#include "ReplayPlayer.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace grb {
+
+class ProofPanel : public QWidget {
+    Q_OBJECT
+public:
+    ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent = nullptr);
+
+    QAction* proveAction() const { return prove_; }
+    QAction* saveScriptAction() const { return saveScript_; }
+    QAction* replayAction() const { return replay_; }
+    ProofRunner& runner() { return runner_; }
+    ReplayPlayer& replayer() { return replayer_; }
+    QLabel* status() const { return status_; }
+    QPlainTextEdit* scriptView() const { return script_; }
+
+    // The last search, if it was about the level as it now stands.
+    const Proof* CurrentProof() const;
+    bool IsProven() const;
+    // The grbsim script of the current proof; empty without one.
+    QString Script() const;
+
+    // Starts a search of the level as it stands.
+    void Prove();
+    // Searches now and waits, with a window showing the progress and a cancel button; true when
+    // the level is proven (at once when it already was).
+    bool ProveAndWait(QWidget* parent);
+    // Writes the script to a file; returns the reason in Russian when it cannot.
+    std::optional<QString> SaveScript(const QString& path) const;
+
+signals:
+    void proofFinished(bool solved);
+
+private:
+    void ShowProof(const Proof& proof);
+    void ShowState();
+    void ToggleReplay();
+
+    LevelModel& model_;
+    BoardCanvas& canvas_;
+    ProofRunner runner_;
+    ReplayPlayer replayer_;
+    std::optional<Proof> proof_;
+    bool cancelled_ = false;
+    QAction* prove_ = nullptr;
+    QAction* saveScript_ = nullptr;
+    QAction* replay_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPlainTextEdit* script_ = nullptr;
+    QComboBox* speed_ = nullptr;
+};
+
+// Seconds as the editor shows them: "0,35 с".
+QString SecondsText(double seconds);
+
+}  // namespace grb

@@ -1,0 +1,53 @@
+// Runs the solver on a level in a worker thread, with progress, a cancel and the result handed
+// back on the interface thread.
+#pragma once
+
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "LevelSource.h"
+#include "Solver.h"
+
+namespace grb {
+
+// A finished search and the level it was about.
+struct Proof {
+    LevelGrid level;
+    SolveResult result;
+};
+
+class ProofRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit ProofRunner(QObject* parent = nullptr);
+    ~ProofRunner() override;
+
+    bool running() const { return thread_ != nullptr; }
+    // The positions a search may play: the bar's full length.
+    std::size_t budget() const { return options_.maxStates; }
+    void SetBudget(std::size_t states) { options_.maxStates = states; }
+
+    // Starts a search of `level`; one already running is cancelled first.
+    void Start(const LevelGrid& level);
+    void Cancel();
+    // Blocks until the search under way, if any, has ended and its result has been handed on.
+    void Wait();
+
+signals:
+    void progress(int percent);
+    void finished(const grb::Proof& proof);
+
+private:
+    void Finish();
+
+    SolveOptions options_;
+    QThread* thread_ = nullptr;
+    std::atomic<bool> cancel_{false};
+    std::atomic<int> percent_{0};
+    std::unique_ptr<Proof> proof_;  // written by the worker, read once it has ended
+};
+
+}  // namespace grb

@@ -1,0 +1,54 @@
+// Plays a winning key script on the game's own rules and board pictures, one player tick every
+// 200 ms at the game's own pace, or faster.
+#include "ReplayPlayer.h"
+
+#include "BoardPicture.h"
+
+namespace grb {
+
+ReplayPlayer::ReplayPlayer(QObject* parent) : QObject(parent) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &ReplayPlayer::Tick);
+}
+
+ReplayPlayer::~ReplayPlayer() = default;
+
+void ReplayPlayer::SetSpeed(int speed) {
+    speed_ = std::max(1, speed);
+    if (timer_.isActive()) {
+        timer_.start(kPlayerTickMs / speed_);
+    }
+}
+
+void ReplayPlayer::Start(const LevelGrid& level, const std::vector<int>& keys) {
+    play_ = std::make_unique<VirtualPlay>(level);
+    play_->Restart(true);
+    keys_ = keys;
+    next_ = 0;
+    emit frame(SurfaceImage(play_->game().Picture1().Image()), 0, static_cast<int>(keys_.size()));
+    if (keys_.empty()) {
+        emit finished(PlayOutcome::Playing);
+        return;
+    }
+    timer_.start(kPlayerTickMs / speed_);
+}
+
+void ReplayPlayer::Stop() {
+    if (timer_.isActive()) {
+        timer_.stop();
+        emit finished(PlayOutcome::Playing);
+    }
+}
+
+void ReplayPlayer::Tick() {
+    const PlayOutcome outcome = play_->Advance(keys_[next_]);
+    ++next_;
+    emit frame(SurfaceImage(play_->game().Picture1().Image()), static_cast<int>(next_),
+               static_cast<int>(keys_.size()));
+    if (outcome != PlayOutcome::Playing || next_ >= keys_.size()) {
+        timer_.stop();
+        emit finished(outcome);
+    }
+}
+
+}  // namespace grb

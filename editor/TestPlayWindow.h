@@ -1,0 +1,81 @@
+// Test play: the level being edited played with the game's real rules and timers in a window of
+// the editor; closing it goes back to editing.
+#pragma once
+
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "Game.h"
+#include "Host.h"
+#include "LevelSource.h"
+#include "Random.h"
+
+class QLabel;
+class QSoundEffect;
+
+namespace grb {
+
+class TestPlayWindow : public QDialog, private Host {
+    Q_OBJECT
+public:
+    // `media`: the game's Media folder, for its sounds (none when empty). `number` and `count`
+    // make the win message the one the game would show for that level of its set.
+    TestPlayWindow(const LevelGrid& level, std::filesystem::path media, int number, int count,
+                   int zoom, QWidget* parent = nullptr);
+    ~TestPlayWindow() override;
+
+    Game& game() { return *game_; }
+    QTimer& Timer1() { return timer1_; }
+    QTimer& Timer2() { return timer2_; }
+    QTimer& Timer3() { return timer3_; }
+    // The texts of the messages shown so far.
+    const std::vector<std::string>& messages() const { return messages_; }
+    // Answers every message at once instead of opening a window (for tests).
+    void SetMessagesConfirmedAtOnce(bool atOnce) { confirmAtOnce_ = atOnce; }
+
+    // Loads the level, shows the ready message and starts the timers, as the game's replay
+    // command does. Called when the window is first shown, and by F9.
+    void Restart();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    // Host
+    float Clock() override;
+    float Random() override { return random_.Next(); }
+    void Randomize(float seed) override { random_.Seed(seed); }
+    void PlaySound(std::string_view fileName) override;
+    void ShowMessage(const std::string& text) override;
+    std::string InputText(const std::string&) override { return {}; }
+    bool IsMenuEnabled(MenuItem item) const override { return menu_[static_cast<int>(item)]; }
+    void SetMenuEnabled(MenuItem item, bool enabled) override {
+        menu_[static_cast<int>(item)] = enabled;
+    }
+    void TimersChanged() override;
+
+    void AfterEvent();
+    void ScheduleHoleTick();
+
+    QTemporaryDir folder_;  // the packed level and the game's working copy
+    std::filesystem::path levelPath_;
+    std::filesystem::path media_;
+    std::unique_ptr<Game> game_;
+    RandomGenerator random_;
+    std::array<bool, kMenuItemCount> menu_{};
+    QTimer timer1_, timer2_, timer3_;
+    QLabel* board_ = nullptr;
+    int zoom_ = 1;
+    QSoundEffect* sound_ = nullptr;
+    std::vector<std::string> messages_;
+    bool confirmAtOnce_ = false;
+    bool started_ = false;
+};
+
+}  // namespace grb

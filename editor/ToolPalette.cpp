@@ -1,0 +1,102 @@
+// The palette: the kinds of cell, the player's start and the enemies, each with its picture
+// and a key; the rectangle mode and the grid.
+#include "ToolPalette.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+#include "BoardPicture.h"
+#include "EditorTexts.h"
+#include "PictureSet.h"
+
+namespace grb {
+
+namespace {
+
+constexpr int kIconZoom = 2;
+
+// The tool's picture as the board shows it, twice its size, on the cell's white.
+QIcon ToolIcon(Tool tool) {
+    LevelGrid cell;
+    QImage image;
+    switch (tool) {
+        case Tool::Player:
+            image = GamePicture(kPlayerStart).copy(0, 0, kCellSize, kCellSize);
+            break;
+        case Tool::Enemy:
+            image = GamePicture(kEnemyStart).copy(0, 0, kCellSize, kCellSize);
+            break;
+        default: {
+            cell.cells[0][0] = static_cast<std::int16_t>(tool);
+            cell.playerX = kCellSize;  // out of the picture taken
+            image = LevelImage(cell).copy(0, 0, kCellSize, kCellSize);
+            break;
+        }
+    }
+    QPixmap pixmap(kCellSize * kIconZoom + 2, kCellSize * kIconZoom + 2);
+    pixmap.fill(Qt::gray);
+    QPainter painter(&pixmap);
+    painter.drawImage(QRect(1, 1, kCellSize * kIconZoom, kCellSize * kIconZoom), image);
+    return QIcon(pixmap);
+}
+
+// A rectangle and a grid, drawn plainly for the two switches.
+QIcon ShapeIcon(bool grid) {
+    QPixmap pixmap(kCellSize * kIconZoom + 2, kCellSize * kIconZoom + 2);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(Qt::black, 2));
+    if (grid) {
+        for (int at = 6; at < pixmap.width(); at += 10) {
+            painter.drawLine(at, 2, at, pixmap.height() - 3);
+            painter.drawLine(2, at, pixmap.width() - 3, at);
+        }
+    } else {
+        painter.setBrush(QColor(128, 0, 0));
+        painter.drawRect(6, 10, pixmap.width() - 13, pixmap.height() - 21);
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+ToolPalette::ToolPalette(QWidget* parent) : QToolBar(QStringLiteral("Палитра"), parent) {
+    setObjectName(QStringLiteral("palette"));
+    setIconSize(QSize(kCellSize * kIconZoom + 2, kCellSize * kIconZoom + 2));
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
+    for (int index = 0; index < kToolCount; ++index) {
+        const auto tool = static_cast<Tool>(index);
+        QAction* action = addAction(ToolIcon(tool), ToolText(tool));
+        action->setCheckable(true);
+        action->setShortcut(QKeySequence(Qt::Key_1 + index));
+        action->setToolTip(QStringLiteral("%1 (клавиша %2)").arg(ToolText(tool)).arg(index + 1));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, tool] { emit toolChosen(tool); });
+        tools_[static_cast<std::size_t>(index)] = action;
+    }
+    addSeparator();
+    rectangle_ = addAction(ShapeIcon(false), QStringLiteral("Прямоугольник"));
+    rectangle_->setCheckable(true);
+    rectangle_->setShortcut(QKeySequence(Qt::Key_R));
+    rectangle_->setToolTip(
+        QStringLiteral("Прямоугольник (клавиша R): протяните мышь, чтобы залить или стереть "
+                       "прямоугольник"));
+    grid_ = addAction(ShapeIcon(true), QStringLiteral("Сетка"));
+    grid_->setCheckable(true);
+    grid_->setChecked(true);
+    grid_->setShortcut(QKeySequence(Qt::Key_G));
+    grid_->setToolTip(QStringLiteral("Сетка (клавиша G)"));
+    Choose(Tool::Brick);
+}
+
+void ToolPalette::Choose(Tool tool) {
+    ToolAction(tool)->setChecked(true);
+    emit toolChosen(tool);
+}
+
+}  // namespace grb

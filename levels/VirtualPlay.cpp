@@ -1,0 +1,307 @@
+// Plays a level on the game's own rules in virtual time, ticking exactly as grbsim does after
+// "level N", one player tick at a time; each moment of play is kept as a small position.
+//
+// grbsim runs the player tick every 200 ms and the enemy tick every 300 ms from the moment the
+// level starts, and the hole tick every millisecond while a hole is open; ticks due at the same
+// moment run player first, then hole, then enemy. A hole tick changes nothing until the oldest
+// hole is more than five seconds old on the single-precision clock, so the hole ticks between
+// are skipped here: the first one that refills is worked out from the clock itself.
+#include "VirtualPlay.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "Messages.h"
+#include "PictureSet.h"
+
+namespace grb {
+
+namespace {
+
+constexpr int kEnemyStepMs = kEnemyTickMs;
+
+int CellOf(int x, int y) {
+    return (x / kCellSize) * kRows + y / kCellSize;
+}
+
+std::int16_t XOf(int cell) {
+    return static_cast<std::int16_t>(cell / kRows * kCellSize);
+}
+
+std::int16_t YOf(int cell) {
+    return static_cast<std::int16_t>(cell % kRows * kCellSize);
+}
+
+}  // namespace
+
+VirtualPlay::VirtualPlay(const LevelGrid& level, float startClock)
+    : startClock_(startClock), game_(*this, {}) {
+    game_.SetDrawing(false);
+    // The menu as the main window defines it before any level.
+    for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
+                          MenuItem::mnuFullScreen, MenuItem::mnuAbout}) {
+        menu_[static_cast<int>(item)] = true;
+    }
+    // "level 1" in a Media folder without Levels.ini: a win is never the last level.
+    game_.module().intLevel = 1;
+    game_.module().intLevelCount = 0;
+
+    base_.intBoard = level.cells;
+    base_.intApplesLeft = static_cast<std::int16_t>(level.apples);
+    base_.intPlayerX = static_cast<std::int16_t>(level.playerX);
+    base_.intPlayerY = static_cast<std::int16_t>(level.playerY);
+    base_.intEnemyCount = static_cast<std::int16_t>(level.enemies.size());
+    base_.Enemies.assign(level.enemies.size() + 1, EnemyRec{});
+    for (std::size_t i = 0; i < level.enemies.size(); ++i) {
+        base_.Enemies[i + 1].intX = static_cast<std::int16_t>(level.enemies[i].first);
+        base_.Enemies[i + 1].intY = static_cast<std::int16_t>(level.enemies[i].second);
+    }
+
+    for (int cell = 0; cell < kColumns * kRows; ++cell) {
+        const int code = level.cells[cell / kRows][cell % kRows];
+        if (code == Apple) {
+            appleCells_.push_back(cell);
+        } else if (code == HiddenLadder) {
+            hiddenCells_.push_back(cell);
+        }
+    }
+    start_.player = static_cast<std::int16_t>(CellOf(level.playerX, level.playerY));
+    start_.applesLeft = base_.intApplesLeft;
+    start_.taken.assign((appleCells_.size() + 63) / 64, 0);
+    for (const auto& [x, y] : level.enemies) {
+        start_.enemies.push_back({static_cast<std::int16_t>(CellOf(x, y)), 0});
+    }
+    Load(start_);
+}
+
+float VirtualPlay::ClockAt(std::int32_t ms) const {
+    // As grbsim's host: the start clock plus the virtual time, in double, then to single.
+    return static_cast<float>(std::fmod(startClock_ + static_cast<double>(ms) / 1000.0, 86400.0));
+}
+
+std::int32_t VirtualPlay::RefillMs(std::int32_t dugMs) const {
+    const float dugAt = ClockAt(dugMs);
+    const auto oldEnough = [&](std::int32_t ms) {
+        return SecondsBetween(dugAt, ClockAt(ms)) > kHoleLifeSeconds;
+    };
+    std::int32_t ms = dugMs + 4950;  // the clock is off by a few milliseconds at most
+    while (ms > dugMs + 1 && oldEnough(ms)) {
+        --ms;
+    }
+    while (!oldEnough(ms)) {
+        ++ms;
+    }
+    return ms;
+}
+
+void VirtualPlay::Materialize(const PlayPosition& p, GameState& s) const {
+    s = base_;
+    for (std::size_t i = 0; i < appleCells_.size(); ++i) {
+        if (p.taken[i / 64] >> (i % 64) & 1) {
+            s.intBoard[appleCells_[i] / kRows][appleCells_[i] % kRows] = Empty;
+        }
+    }
+    if (p.revealed) {
+        for (const int cell : hiddenCells_) {
+            s.intBoard[cell / kRows][cell % kRows] = Ladder;
+        }
+    }
+    s.intHoleCount = static_cast<std::int16_t>(p.holes.size());
+    s.Holes.resize(1);
+    for (const PlayPosition::Hole& hole : p.holes) {
+        s.intBoard[hole.cell / kRows][hole.cell % kRows] = Empty;
+        s.Holes.push_back({XOf(hole.cell), YOf(hole.cell), ClockAt(hole.dugMs)});
+    }
+    s.intPlayerX = XOf(p.player);
+    s.intPlayerY = YOf(p.player);
+    s.strPlayerDirection = p.facing == 1 ? "left" : p.facing == 2 ? "right" : "";
+    s.intPlayerFrame = p.frame;
+    s.intApplesLeft = p.applesLeft;
+    for (std::size_t i = 0; i < p.enemies.size(); ++i) {
+        EnemyRec& enemy = s.Enemies[i + 1];
+        enemy.intX = XOf(p.enemies[i].cell);
+        enemy.intY = YOf(p.enemies[i].cell);
+        enemy.intFrame = p.enemies[i].frame;
+    }
+}
+
+void VirtualPlay::Load(const PlayPosition& position) {
+    loaded_ = position;
+    loadedGame_.module = game_.module();
+    loadedGame_.timers = TimerIntervals{kPlayerTickMs, kHoleTickMs, kEnemyTickMs};
+    Materialize(position, loadedGame_.state);
+}
+
+PlayOutcome VirtualPlay::Step(int key, PlayPosition& next) {
+    game_.Restore(loadedGame_);
+    game_.state().intKeyCode = static_cast<std::int16_t>(key);
+    holes_ = loaded_.holes;
+    outcome_ = PlayOutcome::Playing;
+    const PlayOutcome outcome = PlayTicks(loaded_.ms, holes_);
+    if (outcome == PlayOutcome::Playing) {
+        Capture(loaded_, holes_, next);
+    }
+    return outcome;
+}
+
+PlayOutcome VirtualPlay::PlayTicks(std::int32_t from, std::vector<PlayPosition::Hole>& holes) {
+    const std::int32_t end = from + kPlayerStepMs;
+    const std::int32_t enemyAt = (from / kEnemyStepMs + 1) * kEnemyStepMs;
+    bool playerDue = true;
+    bool enemyDue = enemyAt <= end;
+    std::int32_t holeFloor = from + 1;  // one hole tick a millisecond
+    keyHeard_ = false;
+    GameState& s = game_.state();
+    for (;;) {
+        std::int32_t holeAt = INT32_MAX;
+        for (const PlayPosition::Hole& hole : holes) {
+            holeAt = std::min(holeAt, std::max(hole.refillMs, holeFloor));
+        }
+        // Ties run in timer order: player, hole, enemy.
+        int timer = 0;
+        std::int32_t when = INT32_MAX;
+        if (playerDue) {
+            timer = 1;
+            when = end;
+        }
+        if (holeAt <= end && holeAt < when) {
+            timer = 2;
+            when = holeAt;
+        }
+        if (enemyDue && enemyAt < when) {
+            timer = 3;
+            when = enemyAt;
+        }
+        if (timer == 0) {
+            break;
+        }
+        ms_ = when;
+        const std::size_t holesBefore = holes.size();
+        switch (timer) {
+            case 1: {
+                playerDue = false;
+                const bool keyless = s.intKeyCode == 0;
+                const std::int16_t x = s.intPlayerX;
+                const std::int16_t y = s.intPlayerY;
+                game_.PlayerTick();
+                // Without a key the tick only moves a falling player, who drops any key.
+                keyHeard_ = !keyless || (x == s.intPlayerX && y == s.intPlayerY);
+                if (static_cast<std::size_t>(s.intHoleCount) > holesBefore) {
+                    const HoleRec& dug = s.Holes[s.intHoleCount];
+                    holes.push_back({static_cast<std::int16_t>(CellOf(dug.intX, dug.intY)), ms_,
+                                     RefillMs(ms_)});
+                }
+                break;
+            }
+            case 2:
+                holeFloor = ms_ + 1;
+                game_.HoleTick();
+                if (static_cast<std::size_t>(s.intHoleCount) < holesBefore) {
+                    // The lists run in the same order: the refilled hole is the first that differs.
+                    std::size_t gone = 0;
+                    while (gone < static_cast<std::size_t>(s.intHoleCount) &&
+                           holes[gone].cell ==
+                               CellOf(s.Holes[gone + 1].intX, s.Holes[gone + 1].intY)) {
+                        ++gone;
+                    }
+                    holes.erase(holes.begin() + static_cast<std::ptrdiff_t>(gone));
+                }
+                break;
+            default:
+                enemyDue = false;
+                game_.EnemyTick();
+                break;
+        }
+        if (outcome_ != PlayOutcome::Playing) {
+            return outcome_;
+        }
+    }
+    ms_ = end;
+    return PlayOutcome::Playing;
+}
+
+void VirtualPlay::Capture(const PlayPosition& from, const std::vector<PlayPosition::Hole>& holes,
+                          PlayPosition& next) const {
+    const GameState& s = game_.state();
+    next.ms = ms_;
+    next.player = static_cast<std::int16_t>(CellOf(s.intPlayerX, s.intPlayerY));
+    next.facing = static_cast<std::int8_t>(s.strPlayerDirection == "left"    ? 1
+                                           : s.strPlayerDirection == "right" ? 2
+                                                                             : 0);
+    next.frame = static_cast<std::int8_t>(s.intPlayerFrame);
+    next.applesLeft = s.intApplesLeft;
+    next.revealed =
+        from.revealed || (!hiddenCells_.empty() &&
+                          s.intBoard[hiddenCells_[0] / kRows][hiddenCells_[0] % kRows] == Ladder);
+    next.taken.assign(from.taken.size(), 0);
+    for (std::size_t i = 0; i < appleCells_.size(); ++i) {
+        if (s.intBoard[appleCells_[i] / kRows][appleCells_[i] % kRows] != Apple) {
+            next.taken[i / 64] |= std::uint64_t{1} << (i % 64);
+        }
+    }
+    next.enemies.resize(static_cast<std::size_t>(s.intEnemyCount));
+    for (int i = 1; i <= s.intEnemyCount; ++i) {
+        next.enemies[static_cast<std::size_t>(i - 1)] = {
+            static_cast<std::int16_t>(CellOf(s.Enemies[i].intX, s.Enemies[i].intY)),
+            static_cast<std::int8_t>(s.Enemies[i].intFrame)};
+    }
+    next.holes = holes;
+}
+
+void VirtualPlay::Restart(bool drawing) {
+    game_.SetDrawing(drawing);
+    game_.Restore(
+        {base_, game_.module(), TimerIntervals{kPlayerTickMs, kHoleTickMs, kEnemyTickMs}});
+    for (MenuItem item : {MenuItem::mnuJumpToNextLevel, MenuItem::Pause}) {
+        menu_[static_cast<int>(item)] = item == MenuItem::Pause;
+    }
+    // The board as the level load draws it: every tile, then the player, then each enemy.
+    const GameState& s = game_.state();
+    for (int column = 0; column < kColumns; ++column) {
+        for (int row = 0; row < kRows; ++row) {
+            game_.DrawTile(s.intBoard[column][row], column * kCellSize, row * kCellSize);
+        }
+    }
+    game_.DrawSprite(kPlayerStart, s.intPlayerX, s.intPlayerY);
+    for (int i = 1; i <= s.intEnemyCount; ++i) {
+        game_.DrawSprite(kEnemyStart, s.Enemies[i].intX, s.Enemies[i].intY);
+    }
+    ms_ = 0;
+    holes_.clear();
+    outcome_ = PlayOutcome::Playing;
+}
+
+PlayOutcome VirtualPlay::Advance(int key) {
+    if (outcome_ != PlayOutcome::Playing) {
+        return outcome_;
+    }
+    game_.state().intKeyCode = static_cast<std::int16_t>(key);
+    return PlayTicks(ms_, holes_);
+}
+
+void VirtualPlay::PlaySound(std::string_view fileName) {
+    if (onSound) {
+        onSound(fileName);
+    }
+}
+
+void VirtualPlay::ShowMessage(const std::string& text) {
+    if (text == messages::kLevelLost) {
+        outcome_ = PlayOutcome::Lost;
+    } else if ((text == messages::kAllLevelsWon ||
+                text.rfind(std::string(messages::kNextLevelAllowed), 0) == 0) &&
+               outcome_ != PlayOutcome::Lost) {
+        outcome_ = PlayOutcome::Won;
+    }
+}
+
+bool VirtualPlay::IsMenuEnabled(MenuItem item) const {
+    return menu_[static_cast<int>(item)];
+}
+
+void VirtualPlay::SetMenuEnabled(MenuItem item, bool enabled) {
+    menu_[static_cast<int>(item)] = enabled;
+}
+
+}  // namespace grb

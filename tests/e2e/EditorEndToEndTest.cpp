@@ -1,0 +1,254 @@
+// The level editor in a real X display: a small level drawn by mouse clicks, proven, saved with
+// its winning script, and the saved file played to victory by grbsim.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "XScreen.h"
+
+namespace grb::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kCell = 20;
+constexpr int kColumns = 28;
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class EditorEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) {
+            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        }
+        folder_ = fs::temp_directory_path() / ("grb-editor-e2e-" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "Media");
+        fs::create_directories(folder_ / "config");
+        const std::string program = (fs::path(GRB_BIN_DIR) / "grbedit").string();
+        const std::string config = (folder_ / "config").string();
+        child_ = fork();
+        if (child_ == 0) {
+            // Its recent files and settings go to a folder of the test's own.
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    void TearDown() override {
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+        fs::remove_all(folder_);
+    }
+
+    // Polls until the condition holds, or the time is up.
+    static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (condition()) {
+                return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    // The id of the first visible window whose name holds `name`, or "".
+    static std::string FindWindow(const std::string& name) {
+        return Trimmed(
+            RunCommand("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null | head -1"));
+    }
+    static std::string WindowName(const std::string& window) {
+        return Trimmed(RunCommand("xdotool getwindowname " + window + " 2>/dev/null"));
+    }
+    void Key(const std::string& keys) const {
+        RunCommand("xdotool windowfocus --sync " + window_ + " key --clearmodifiers " + keys);
+    }
+    // The middle of a board cell on the screen.
+    std::pair<int, int> Cell(int column, int row) const {
+        return {boardX_ + (column * kCell + kCell / 2) * zoom_,
+                boardY_ + (row * kCell + kCell / 2) * zoom_};
+    }
+    void Click(int column, int row) const {
+        const auto [x, y] = Cell(column, row);
+        RunCommand("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+                   " click 1");
+    }
+    void Drag(int column0, int row0, int column1, int row1) const {
+        const auto [x0, y0] = Cell(column0, row0);
+        const auto [x1, y1] = Cell(column1, row1);
+        RunCommand("xdotool mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) +
+                   " mousedown 1 mousemove --sync " + std::to_string(x1) + " " +
+                   std::to_string(y1) + " mouseup 1");
+    }
+    // Whether some pixel of the cell passes `test`.
+    bool CellHas(const Screen& s, int column, int row,
+                 const std::function<bool(unsigned long)>& test) const {
+        for (int y = 0; y < kCell * zoom_; ++y) {
+            for (int x = 0; x < kCell * zoom_; ++x) {
+                if (test(s.Pixel(boardX_ + column * kCell * zoom_ + x,
+                                 boardY_ + row * kCell * zoom_ + y))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    static bool IsAppleRed(unsigned long rgb) {
+        return (rgb >> 16) > 180 && ((rgb >> 8) & 0xFF) < 80;
+    }
+    // The editor draws a hidden ladder as a pale green one.
+    static bool IsMarkGreen(unsigned long rgb) {
+        return ((rgb >> 8) & 0xFF) > 140 && (rgb >> 16) < 120 && (rgb & 0xFF) < 120;
+    }
+    // The new level's floor, the one long run of brick on the screen, gives the board's place
+    // and zoom; twice the same, so that the window has settled.
+    bool FindBoard() {
+        const int x = boardX_;
+        const int y = boardY_;
+        return FindFloor() && x == boardX_ && y == boardY_;
+    }
+    bool FindFloor() {
+        Screen s(display_);
+        for (int y = 0; y < s.height(); ++y) {
+            int first = -1;
+            int last = -1;
+            int red = 0;
+            for (int x = 0; x < s.width(); ++x) {
+                if (IsBrickRed(s.Pixel(x, y))) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    ++red;
+                }
+            }
+            if (red < 300) {
+                continue;
+            }
+            zoom_ = (last - first + 1 + kColumns * kCell / 2) / (kColumns * kCell);
+            if (zoom_ < 1) {
+                return false;
+            }
+            boardX_ = first;
+            boardY_ = y - 19 * kCell * zoom_;
+            return true;
+        }
+        return false;
+    }
+    // Opens the save window with `keys` (retrying while the command is not ready yet), types
+    // the path and waits for the file.
+    bool SaveThrough(const std::string& keys, const std::string& title, const fs::path& path) {
+        std::string dialog;
+        const bool opened = WaitUntil(
+            [&] {
+                Key(keys);
+                return WaitUntil(
+                    [&] {
+                        dialog = FindWindow(title);
+                        return !dialog.empty();
+                    },
+                    2s);
+            },
+            60s);
+        if (!opened) {
+            return false;
+        }
+        RunCommand("xdotool windowfocus --sync " + dialog + " type --delay 20 '" + path.string() +
+                   "'");
+        RunCommand("xdotool windowfocus --sync " + dialog + " key Return");
+        return WaitUntil([&] { return fs::exists(path) && fs::file_size(path) > 0; }, 20s);
+    }
+
+    Display* display_ = nullptr;
+    fs::path folder_;
+    pid_t child_ = -1;
+    std::string window_;
+    int boardX_ = 0;
+    int boardY_ = 0;
+    int zoom_ = 1;
+};
+
+TEST_F(EditorEndToEndTest, DrawsProvesSavesAndTheSavedLevelIsWon) {
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            window_ = FindWindow("редактор уровней");
+            return !window_.empty();
+        },
+        60s))
+        << "the editor's window did not appear";
+    RunCommand("xdotool windowmove --sync " + window_ + " 0 0 windowsize --sync " + window_ +
+               " 1000 740");
+    ASSERT_TRUE(WaitUntil([&] { return FindBoard(); }, 20s)) << "no board with a floor";
+    {
+        Screen s(display_);
+        ASSERT_TRUE(CellHas(s, 0, 19, IsBrickRed) && CellHas(s, 27, 19, IsBrickRed) &&
+                    !CellHas(s, 27, 18, IsBrickRed))
+            << "the board is not where its floor says: " << boardX_ << "," << boardY_;
+    }
+
+    // An apple on the floor, and a hidden ladder from the floor to the top row beyond it.
+    Key("4");
+    Click(10, 18);
+    Key("5 r");
+    Drag(20, 0, 20, 18);
+    Key("r");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Screen s(display_);
+            return CellHas(s, 10, 18, IsAppleRed) && CellHas(s, 20, 0, IsMarkGreen) &&
+                   CellHas(s, 20, 18, IsMarkGreen) && !CellHas(s, 21, 10, IsMarkGreen);
+        },
+        10s))
+        << "the apple and the ladder were not drawn";
+    RunCommand("xwd -root -silent > " + (fs::path(GRB_BIN_DIR) / "editor-e2e-drawn.xwd").string() +
+               " 2>/dev/null");
+
+    // Proven in the background; the script can be saved once the proof is there.
+    Key("F7");
+    const fs::path script = folder_ / "script.txt";
+    ASSERT_TRUE(SaveThrough("ctrl+e", "Сохранить сценарий", script)) << "no script saved";
+    const fs::path level = folder_ / "Media" / "1.grb";
+    ASSERT_TRUE(SaveThrough("ctrl+s", "Сохранить уровень", level)) << "no level saved";
+    EXPECT_TRUE(WaitUntil(
+        [&] { return WindowName(window_).rfind("1.grb — редактор уровней", 0) == 0; }, 10s))
+        << "the title still says the level has unsaved changes: " << WindowName(window_);
+
+    // grbsim plays the saved level with the editor's script to the game's victory message.
+    const std::string output =
+        RunCommand("'" + (fs::path(GRB_BIN_DIR) / "grbsim").string() + "' --media '" +
+                   (folder_ / "Media").string() + "' '" + script.string() + "'");
+    EXPECT_EQ(ReadText(script).rfind("level 1\n", 0), 0u) << ReadText(script);
+    EXPECT_NE(output.find("Примите поздравления! :-) Вам разрешено перейти на уровень №2."),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Увы!"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace grb::test

@@ -1,0 +1,550 @@
+// The level editor driven as a user would, on Qt's offscreen platform: painting, filling, undo
+// and redo, files written as grblevel writes them, the checks, the proof, the level set, test
+// play and the questions asked before unsaved changes are lost.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+
+#include "BoardCanvas.h"
+#include "ChecksPanel.h"
+#include "EditorTexts.h"
+#include "EditorWindow.h"
+#include "LevelModel.h"
+#include "LevelSetPanel.h"
+#include "LevelSource.h"
+#include "Messages.h"
+#include "ProofPanel.h"
+#include "TestPlayWindow.h"
+
+namespace grb::test {
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Rows from the top; the rows left out are brick, each row is padded with empty cells.
+LevelGrid Grid(std::vector<std::string> rows) {
+    while (rows.size() < static_cast<std::size_t>(kRows)) {
+        rows.push_back(std::string(kColumns, '#'));
+    }
+    std::string text;
+    for (const std::string& row : rows) {
+        text += (row.empty() ? "." : row) + "\n";
+    }
+    return ParseLevelSource(text);
+}
+
+// A level won by walking right to the apple and climbing the ladder that then shows.
+const std::vector<std::string> kWalkLevel = {"....^", "....^", "P.*.^"};
+// The apple is walled in: no way to it.
+const std::vector<std::string> kHopelessLevel = {"^.......", "^.......", "^P..#*#."};
+
+// Clicks the button with `text` in the next message window that opens.
+void AnswerNextMessage(const QString& text) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        }
+        box->close();
+    });
+    timer->start();
+}
+
+QPoint CellCentre(const BoardCanvas& canvas, int column, int row) {
+    const QRect board = canvas.BoardRect();
+    const int cell = kCellSize * canvas.zoom();
+    return board.topLeft() + QPoint(column * cell + cell / 2, row * cell + cell / 2);
+}
+
+class EditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("grbedit-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("grbedit-tests"));
+    }
+
+    void init() { QVERIFY(folder_.isValid()); }
+
+    // Each tool as one click; the figures land in cells they can stand in.
+    void PaintsEachTool() {
+        struct Case {
+            Tool tool;
+            int column, row;
+            std::function<bool(const LevelGrid&)> check;
+        };
+        const Case cases[] = {
+            {Tool::Ladder, 3, 5, [](const LevelGrid& g) { return g.cells[3][5] == Ladder; }},
+            {Tool::Brick, 3, 5, [](const LevelGrid& g) { return g.cells[3][5] == Brick; }},
+            {Tool::Apple, 3, 5,
+             [](const LevelGrid& g) { return g.cells[3][5] == Apple && g.apples == 1; }},
+            {Tool::HiddenLadder, 3, 5,
+             [](const LevelGrid& g) { return g.cells[3][5] == HiddenLadder; }},
+            // Onto the floor: the brick gives way to the figure.
+            {Tool::Player, 3, 19,
+             [](const LevelGrid& g) {
+                 return g.playerX == 60 && g.playerY == 380 && g.cells[3][19] == Empty;
+             }},
+            {Tool::Enemy, 3, 5,
+             [](const LevelGrid& g) {
+                 return g.enemies == std::vector<std::pair<int, int>>{{60, 100}};
+             }},
+        };
+        for (const Case& c : cases) {
+            LevelModel model;
+            model.Paint(c.column, c.row, c.tool);
+            QVERIFY2(c.check(model.grid()), qPrintable(ToolText(c.tool)));
+            QCOMPARE(model.undoStack()->count(), 1);
+            QVERIFY(model.isModified());
+            model.undoStack()->undo();
+            LevelModel fresh;
+            QCOMPARE(model.level(), fresh.level());
+        }
+    }
+
+    // A drag is one undo step; enemies are kept in reading order whatever order they came in;
+    // the right button takes the enemy first, then the cell.
+    void StrokesUndoAsOneStep() {
+        LevelModel model;
+        const EditedLevel start = model.level();
+        model.BeginStroke(QStringLiteral("Кирпич"));
+        for (int column = 2; column <= 6; ++column) {
+            model.Paint(column, 10, Tool::Brick);
+        }
+        model.EndStroke();
+        QCOMPARE(model.undoStack()->count(), 1);
+        const EditedLevel drawn = model.level();
+        for (int column = 2; column <= 6; ++column) {
+            QCOMPARE(model.grid().cells[column][10], std::int16_t{Brick});
+        }
+        model.Paint(9, 4, Tool::Enemy);
+        model.Paint(2, 4, Tool::Enemy);
+        model.Paint(5, 2, Tool::Enemy);
+        model.Paint(2, 4, Tool::Enemy);  // already there: no change, no step
+        QCOMPARE(model.undoStack()->count(), 4);
+        const std::vector<std::pair<int, int>> order = {{100, 40}, {40, 80}, {180, 80}};
+        QCOMPARE(model.grid().enemies, order);
+        model.Clear(2, 4);
+        QCOMPARE(model.grid().enemies.size(), std::size_t{2});
+        QCOMPARE(model.grid().cells[2][4], std::int16_t{Empty});
+        model.Clear(2, 10);
+        QCOMPARE(model.grid().cells[2][10], std::int16_t{Empty});
+
+        for (int i = 0; i < 5; ++i) {
+            model.undoStack()->undo();
+        }
+        QCOMPARE(model.level(), drawn);
+        model.undoStack()->undo();
+        QCOMPARE(model.level(), start);
+        QVERIFY(!model.isModified());
+        model.undoStack()->redo();
+        QCOMPARE(model.level(), drawn);
+    }
+
+    void FillsAndClearsRectangles() {
+        LevelModel model;
+        model.Paint(4, 3, Tool::Enemy);
+        model.Fill(6, 5, 3, 2, Tool::Brick);  // corners in any order
+        for (int column = 3; column <= 6; ++column) {
+            for (int row = 2; row <= 5; ++row) {
+                QCOMPARE(model.grid().cells[column][row], std::int16_t{Brick});
+            }
+        }
+        QCOMPARE(model.grid().cells[7][2], std::int16_t{Empty});
+        QCOMPARE(model.grid().enemies.size(), std::size_t{1});  // a kind of cell leaves figures
+        model.Fill(0, 0, 27, 19, std::nullopt);
+        QVERIFY(model.grid().enemies.empty());
+        QCOMPARE(model.grid().cells[4][3], std::int16_t{Brick});  // the enemy went first
+        QCOMPARE(model.grid().cells[0][19], std::int16_t{Empty});
+        model.undoStack()->undo();
+        QCOMPARE(model.grid().enemies.size(), std::size_t{1});
+        QCOMPARE(model.grid().cells[0][19], std::int16_t{Brick});
+        QCOMPARE(model.undoStack()->count(), 3);
+    }
+
+    void AppleCountFollowsTheBoardUntilSet() {
+        LevelModel model;
+        ChecksPanel panel(model);
+        model.Paint(1, 1, Tool::Apple);
+        model.Paint(2, 1, Tool::Apple);
+        QCOMPARE(model.grid().apples, 2);
+        QCOMPARE(panel.appleCount()->value(), 2);
+        QVERIFY(panel.followBoard()->isChecked());
+
+        panel.appleCount()->setValue(5);
+        QCOMPARE(model.grid().apples, 5);
+        QVERIFY(!model.applesFollowBoard());
+        QVERIFY(!panel.followBoard()->isChecked());
+        model.Paint(3, 1, Tool::Apple);
+        QCOMPARE(model.grid().apples, 5);
+        QVERIFY(panel.problemList()
+                    ->findItems(QStringLiteral("Число яблок уровня — 5, а на поле их 3."),
+                                Qt::MatchExactly)
+                    .size() == 1);
+
+        panel.followBoard()->setChecked(true);
+        QCOMPARE(model.grid().apples, 3);
+        model.undoStack()->undo();
+        QCOMPARE(model.grid().apples, 5);
+        QVERIFY(!panel.followBoard()->isChecked());
+    }
+
+    // What the editor saves is what grblevel makes of it, and it opens again as the same level.
+    void SavesAsGrblevelPacks() {
+        LevelModel model;
+        model.Fill(0, 12, 27, 12, Tool::Brick);
+        model.Fill(20, 0, 20, 11, Tool::HiddenLadder);
+        model.Fill(8, 12, 8, 18, Tool::Ladder);
+        model.Paint(5, 11, Tool::Apple);
+        model.Paint(12, 18, Tool::Apple);
+        model.Paint(3, 11, Tool::Enemy);
+        model.Paint(25, 18, Tool::Enemy);
+        model.Paint(8, 14, Tool::Enemy);  // on the ladder
+        const QString source = folder_.filePath(QStringLiteral("drawn.txt"));
+        const QString packed = folder_.filePath(QStringLiteral("drawn.grb"));
+        QVERIFY(!model.Save(source));
+        QVERIFY(!model.isModified());
+        QVERIFY(!model.Save(packed));
+        const QString byTool = folder_.filePath(QStringLiteral("bytool.grb"));
+        const QString command = QStringLiteral("'%1/grblevel' pack '%2' '%3'")
+                                    .arg(QStringLiteral(GRB_BIN_DIR), source, byTool);
+        QCOMPARE(std::system(command.toUtf8().constData()), 0);
+        QCOMPARE(ReadBytes(packed), ReadBytes(byTool));
+
+        const EditedLevel drawn = model.level();
+        for (const QString& path : {source, packed}) {
+            LevelModel opened;
+            QVERIFY(!opened.Open(path));
+            QCOMPARE(opened.level(), drawn);
+            QCOMPARE(opened.path(), path);
+            QVERIFY(!opened.isModified());
+        }
+    }
+
+    // A shipped source keeps its comments and every byte when saved unchanged.
+    void KeepsAGridSourceAsItWas() {
+        const QString shipped = QStringLiteral(GRB_LEVELS_DIR "/3.txt");
+        LevelModel model;
+        QVERIFY(!model.Open(shipped));
+        const QString copy = folder_.filePath(QStringLiteral("3.txt"));
+        QVERIFY(!model.Save(copy));
+        QCOMPARE(ReadBytes(copy), ReadBytes(shipped));
+        QCOMPARE(model.levelNumber(), 3);
+    }
+
+    // What a readable source cannot hold is refused with the reason; the file stays untouched.
+    void RefusesWhatAGridSourceCannotSay() {
+        LevelModel model;
+        model.Paint(4, 4, Tool::Apple);
+        model.SetAppleCount(0);
+        const QString path = folder_.filePath(QStringLiteral("count.txt"));
+        WriteBytes(path, "old");
+        const std::optional<QString> problem = model.Save(path);
+        QVERIFY(problem);
+        QVERIFY2(problem->contains(QStringLiteral(".grb")), qPrintable(*problem));
+        QCOMPARE(ReadBytes(path), QByteArray("old"));
+        QVERIFY(model.isModified());
+        QVERIFY(!model.Save(folder_.filePath(QStringLiteral("count.grb"))));
+    }
+
+    // A damaged file is refused with its reason in Russian, and the level being edited stays.
+    void RefusesDamagedFiles() {
+        struct Case {
+            const char* name;
+            QByteArray bytes;
+            QString reason;
+        };
+        const Case cases[] = {
+            {"bad.txt", "....x\n",
+             QStringLiteral("строка 1, знак 5: знак «x» не обозначает клетку")},
+            {"short.txt", "P\n#\n", QStringLiteral("текст кончается после 2 рядов")},
+            {"noise.grb", "12345,0", QStringLiteral("первая запись — «12345»")},
+            {"empty.grb", "", QStringLiteral("в файле нет ни одной записи")},
+            {"tile.grb", "grubbleton\r\n0\r\n9\r\n",
+             QStringLiteral("код клетки 9 (столбец 1, строка 2)")},
+            {"cut.grb", "grubbleton\r\n0\r\n",
+             QStringLiteral("текст обрывается: нет кода клетки (столбец 1, строка 2)")},
+        };
+        LevelModel model;
+        model.Paint(1, 1, Tool::Brick);
+        const EditedLevel before = model.level();
+        for (const Case& c : cases) {
+            const QString path = folder_.filePath(QString::fromLatin1(c.name));
+            WriteBytes(path, c.bytes);
+            const std::optional<QString> problem = model.Open(path);
+            QVERIFY2(problem && problem->contains(c.reason),
+                     qPrintable(c.name + QStringLiteral(": ") + problem.value_or(QString())));
+            QCOMPARE(model.level(), before);
+            QVERIFY(model.path().isEmpty());
+            QCOMPARE(model.undoStack()->count(), 1);
+        }
+    }
+
+    // Russian counts take the word form their last digits ask for.
+    void CountsAgreeWithTheirWords() {
+        const std::pair<long long, const char*> cases[] = {
+            {0, "0 ходов"},  {1, "1 ход"},       {2, "2 хода"},    {4, "4 хода"},
+            {5, "5 ходов"},  {11, "11 ходов"},   {14, "14 ходов"}, {21, "21 ход"},
+            {22, "22 хода"}, {111, "111 ходов"}, {101, "101 ход"}, {378, "378 ходов"},
+        };
+        for (const auto& [count, text] : cases) {
+            QCOMPARE(CountText(count, "ход", "хода", "ходов"), QString::fromUtf8(text));
+        }
+    }
+
+    // The checks follow the board; a click on a problem marks its cell.
+    void ChecksSpeakRussianAndPointAtCells() {
+        LevelModel model;
+        BoardCanvas canvas(model);
+        ChecksPanel panel(model);
+        QObject::connect(&panel, &ChecksPanel::cellChosen, &canvas, &BoardCanvas::Highlight);
+        QSignalSpy chosen(&panel, &ChecksPanel::cellChosen);
+        const LevelGrid hopeless = Grid(kHopelessLevel);
+        model.Replace({hopeless, true}, QStringLiteral("уровень"));
+        QListWidget* list = panel.problemList();
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(),
+                 QStringLiteral("До яблока не добраться (столбец 6, строка 3)."));
+        list->setCurrentRow(0);
+        emit list->itemClicked(list->item(0));
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.at(0).at(0).toInt(), 5);
+        QCOMPARE(chosen.at(0).at(1).toInt(), 2);
+        model.Paint(4, 2, Tool::Empty);  // the wall opens
+        QCOMPARE(list->count(), 0);
+    }
+
+    // The board follows the mouse: a drag paints every cell on its way, the right button clears,
+    // a rectangle fills on release; the pointer's cell shows in the status bar.
+    void PaintsWithTheMouse() {
+        EditorWindow window({});
+        window.resize(1400, 1000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        BoardCanvas* canvas = window.canvas();
+        window.palette()->Choose(Tool::Ladder);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, CellCentre(*canvas, 2, 3));
+        QTest::mouseMove(canvas, CellCentre(*canvas, 2, 9));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, CellCentre(*canvas, 2, 9));
+        for (int row = 3; row <= 9; ++row) {
+            QCOMPARE(window.model().grid().cells[2][row], std::int16_t{Ladder});
+        }
+        QCOMPARE(window.model().undoStack()->count(), 1);
+        QVERIFY(window.cellLabel()->text().startsWith(
+            QStringLiteral("столбец 3, строка 10: лестница")));
+
+        QTest::mouseClick(canvas, Qt::RightButton, {}, CellCentre(*canvas, 2, 5));
+        QCOMPARE(window.model().grid().cells[2][5], std::int16_t{Empty});
+
+        window.palette()->rectangleAction()->trigger();
+        window.palette()->Choose(Tool::Apple);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, CellCentre(*canvas, 10, 10));
+        QTest::mouseMove(canvas, CellCentre(*canvas, 12, 11));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, CellCentre(*canvas, 12, 11));
+        QCOMPARE(window.model().grid().apples, 6);
+        QCOMPARE(window.model().undoStack()->count(), 3);
+        QVERIFY(window.isWindowModified());
+    }
+
+    // Opening over unsaved changes asks first: cancel keeps them, dropping opens, saving saves.
+    void AsksBeforeUnsavedChangesAreLost() {
+        const QString other = folder_.filePath(QStringLiteral("other.txt"));
+        {
+            LevelModel model;
+            model.Paint(0, 0, Tool::Apple);
+            QVERIFY(!model.Save(other));
+        }
+        EditorWindow window({});
+        window.model().Paint(5, 5, Tool::Brick);
+        const EditedLevel edited = window.model().level();
+
+        AnswerNextMessage(QStringLiteral("Отмена"));
+        QVERIFY(!window.OpenFile(other));
+        QCOMPARE(window.model().level(), edited);
+        QVERIFY(window.model().isModified());
+
+        AnswerNextMessage(QStringLiteral("Не сохранять"));
+        QVERIFY(window.OpenFile(other));
+        QCOMPARE(window.model().grid().cells[0][0], std::int16_t{Apple});
+
+        window.model().Paint(7, 7, Tool::Brick);
+        AnswerNextMessage(QStringLiteral("Сохранить"));
+        QVERIFY(window.NewLevel());
+        LevelModel saved;
+        QVERIFY(!saved.Open(other));
+        QCOMPARE(saved.grid().cells[7][7], std::int16_t{Brick});
+
+        // Closing the window asks too; cancelling keeps it open.
+        window.show();
+        window.model().Paint(1, 1, Tool::Brick);
+        AnswerNextMessage(QStringLiteral("Отмена"));
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        AnswerNextMessage(QStringLiteral("Не сохранять"));
+        QVERIFY(window.close());
+    }
+
+    // The proof: found in the background, the script, its length and time shown, saved, and
+    // played back to the win; a change of the level makes it stale.
+    void ProvesAndReplaysTheLevel() {
+        LevelModel model;
+        BoardCanvas canvas(model);
+        ProofPanel panel(model, canvas);
+        model.Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+        QSignalSpy finished(&panel, &ProofPanel::proofFinished);
+        panel.proveAction()->trigger();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QVERIFY(panel.IsProven());
+        QVERIFY2(panel.status()->text().startsWith(QStringLiteral("Уровень проходим.")),
+                 qPrintable(panel.status()->text()));
+        QVERIFY(panel.scriptView()->toPlainText().startsWith(QStringLiteral("level 1\nkey right")));
+        const QString script = folder_.filePath(QStringLiteral("script.txt"));
+        QVERIFY(!panel.SaveScript(script));
+        QCOMPARE(QString::fromUtf8(ReadBytes(script)), panel.Script());
+
+        QSignalSpy replayed(&panel.replayer(), &ReplayPlayer::finished);
+        panel.replayer().SetSpeed(8);
+        panel.replayAction()->trigger();
+        QVERIFY(canvas.showingPlay());
+        QVERIFY(replayed.wait(20000));
+        QCOMPARE(replayed.at(0).at(0).value<PlayOutcome>(), PlayOutcome::Won);
+
+        model.Paint(10, 10, Tool::Empty);
+        QVERIFY(!panel.IsProven());
+        QVERIFY(!panel.saveScriptAction()->isEnabled());
+        QVERIFY(panel.status()->text().contains(QStringLiteral("изменён после проверки")));
+    }
+
+    // With proofs required, a level without a win is not saved.
+    void SavingCanRequireAProof() {
+        EditorWindow window({});
+        window.requireProofAction()->setChecked(true);
+        window.model().Replace({Grid(kHopelessLevel), true}, QStringLiteral("уровень"));
+        const QString path = folder_.filePath(QStringLiteral("hopeless.grb"));
+        AnswerNextMessage(QStringLiteral("OK"));
+        QVERIFY(!window.SaveTo(path));
+        QVERIFY(!QFile::exists(path));
+        window.model().Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+        QVERIFY(window.SaveTo(path));
+        QVERIFY(QFile::exists(path));
+        window.requireProofAction()->setChecked(false);
+    }
+
+    // A Media folder as a set: reordered and cut down with Levels.ini in step, the level being
+    // edited following its file, and proven as a whole.
+    void KeepsALevelSetInStep() {
+        const QString media = folder_.filePath(QStringLiteral("Media"));
+        QVERIFY(QDir().mkpath(media));
+        for (int number = 1; number <= 3; ++number) {
+            LevelModel model;
+            model.Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+            model.Paint(number + 6, 10, Tool::Empty);  // tells the levels apart
+            QVERIFY(!model.Save(QStringLiteral("%1/%2.grb").arg(media).arg(number)));
+        }
+        WriteBytes(media + QStringLiteral("/Levels.ini"), "3\r\n");
+        const QByteArray first = ReadBytes(media + QStringLiteral("/1.grb"));
+        const QByteArray second = ReadBytes(media + QStringLiteral("/2.grb"));
+        const QByteArray third = ReadBytes(media + QStringLiteral("/3.grb"));
+
+        EditorWindow window({});
+        QVERIFY(window.OpenLevelSet(media));
+        LevelSetPanel* panel = window.levelSet();
+        QCOMPARE(panel->list()->count(), 3);
+        QVERIFY(window.OpenFile(media + QStringLiteral("/1.grb")));
+
+        QVERIFY(!panel->MoveLevel(1, 3));
+        QCOMPARE(ReadBytes(media + QStringLiteral("/1.grb")), second);
+        QCOMPARE(ReadBytes(media + QStringLiteral("/2.grb")), third);
+        QCOMPARE(ReadBytes(media + QStringLiteral("/3.grb")), first);
+        QVERIFY(window.model().path().endsWith(QStringLiteral("/3.grb")));
+        QVERIFY(!window.model().isModified());
+
+        QVERIFY(!panel->RemoveLevel(2));
+        QCOMPARE(ReadBytes(media + QStringLiteral("/Levels.ini")), QByteArray("2\r\n"));
+        QCOMPARE(ReadBytes(media + QStringLiteral("/2.grb")), first);
+        QVERIFY(!QFile::exists(media + QStringLiteral("/3.grb")));
+        QVERIFY(window.model().path().endsWith(QStringLiteral("/2.grb")));
+        QCOMPARE(panel->list()->count(), 2);
+
+        window.model().Paint(20, 10, Tool::Empty);
+        QVERIFY(window.AddToLevelSet());
+        QCOMPARE(ReadBytes(media + QStringLiteral("/Levels.ini")), QByteArray("3\r\n"));
+        QVERIFY(window.model().path().endsWith(QStringLiteral("/3.grb")));
+        QVERIFY(!window.model().isModified());
+
+        QSignalSpy proved(panel, &LevelSetPanel::provedAll);
+        panel->ProveAll();
+        QVERIFY(proved.wait(30000));
+        QVERIFY2(panel->summary()->text().startsWith(QStringLiteral("Проходимы все уровни: 3.")),
+                 qPrintable(panel->summary()->text()));
+    }
+
+    // Test play runs the real rules and timers: walk to the apple, climb the ladder that shows,
+    // and the game's own win message comes.
+    void TestPlayWinsWithRealKeys() {
+        TestPlayWindow window(Grid(kWalkLevel), {}, 4, 4, 1);
+        window.SetMessagesConfirmedAtOnce(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(window.game().IsRunning(), 5000);
+        QCOMPARE(window.messages().front(), std::string(messages::kReady));
+        const auto press = [&](Qt::Key key, int times) {
+            for (int i = 0; i < times; ++i) {
+                QTest::keyClick(&window, key);
+                // One press acts on the next player tick.
+                QTRY_VERIFY_WITH_TIMEOUT(window.game().state().intKeyCode == 0, 2000);
+            }
+        };
+        press(Qt::Key_Right, 5);  // a turn, then four steps: the apple on the way
+        QCOMPARE(window.game().state().intPlayerX, std::int16_t{80});
+        QCOMPARE(window.game().state().intApplesLeft, std::int16_t{0});
+        press(Qt::Key_Up, 2);  // the climb into the top row wins at once
+        QTRY_VERIFY_WITH_TIMEOUT(!window.game().IsRunning(), 2000);
+        QCOMPARE(window.messages().back(), std::string(messages::kAllLevelsWon));
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+}  // namespace
+}  // namespace grb::test
+
+QTEST_MAIN(grb::test::EditorTest)
+#include "EditorTest.moc"
