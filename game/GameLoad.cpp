@@ -1,8 +1,11 @@
 // LoadLevel: copy, decode, read and draw a packed level file.
 #include <stdexcept>
+#include <system_error>
 
 #include "Conversions.h"
+#include "Files.h"
 #include "Game.h"
+#include "GameFolders.h"
 #include "Messages.h"
 #include "PictureSet.h"
 #include "modCrypto.h"
@@ -26,27 +29,47 @@ void Game::LoadLevel(const std::filesystem::path& path) {
     host_.SetMenuEnabled(MenuItem::ReRun, true);
     host_.SetMenuEnabled(MenuItem::mnuSaveLoadedLevel, true);
     host_.SetMenuEnabled(MenuItem::Pause, true);
-    std::string_view failure;
-    try {
-        // Held until the level is read: meanwhile no other load, of this program or of another
-        // copy of the game, touches the same working copy. Let go before any message waits.
-        const std::unique_ptr<WorkingCopy> workingCopy = folders_->MakeWorkingCopy();
-        std::filesystem::copy_file(path, workingCopy->path(),
-                                   std::filesystem::copy_options::overwrite_existing);
-        // The decoded working copy, as it stands in the file after decoding.
-        ItemReader reader(DecodeLevelFile(workingCopy->path()));
-        if (reader.ReadText() != kMagicWord) {
-            failure = messages::kLevelUnreadable;
-        } else {
+    // What the player is told when the load fails; nothing when it succeeds.
+    const std::string failure = [&]() -> std::string {
+        std::unique_ptr<WorkingCopy> workingCopy;
+        try {
+            // Held until the level is read: meanwhile no other load, of this program or of
+            // another copy of the game, touches the same working copy. Let go before any
+            // message waits.
+            workingCopy = folders_->MakeWorkingCopy();
+        } catch (const std::filesystem::filesystem_error& error) {
+            // No folder of the player's takes a working copy: the level itself is not at fault.
+            const std::string folder = folders_->ShownFolder(error.path1());
+            return IsNoRoom(error.code()) ? messages::LevelNoRoom(folder)
+                                          : messages::LevelNoWorkingCopy(folder);
+        }
+        try {
+            std::filesystem::copy_file(path, workingCopy->path(),
+                                       std::filesystem::copy_options::overwrite_existing);
+            // The decoded working copy, as it stands in the file after decoding.
+            ItemReader reader(DecodeLevelFile(workingCopy->path()));
+            if (reader.ReadText() != kMagicWord) {
+                return std::string(messages::kLevelUnreadable);
+            }
             ReadLevelItems(reader);
             std::filesystem::remove(workingCopy->path());
+            return {};
+        } catch (const std::system_error& error) {
+            if (IsNoRoom(error.code())) {
+                // A full disk, not the level: the copy was cut short before anything was read,
+                // and the part written only holds the room the player needs.
+                std::error_code ignored;
+                std::filesystem::remove(workingCopy->path(), ignored);
+                return messages::LevelNoRoom(
+                    folders_->ShownFolder(workingCopy->path().parent_path()));
+            }
+        } catch (const std::exception&) {
         }
-    } catch (const std::exception&) {
         // Whatever was read before the failure stays in the state; the message says so.
-        failure = messages::kLevelDamaged;
-    }
+        return std::string(messages::kLevelDamaged);
+    }();
     if (!failure.empty()) {
-        host_.ShowMessage(std::string(failure));
+        host_.ShowMessage(failure);
         return;
     }
     state_.intHoleCount = 0;

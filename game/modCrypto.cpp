@@ -2,9 +2,12 @@
 #include "modCrypto.h"
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 namespace grb {
 
@@ -62,6 +65,11 @@ std::string ReplaceAll(std::string_view text, std::string_view what, std::string
 
 std::string ReplaceChar(std::string_view text, char what, std::string_view with) {
     return ReplaceAll(text, std::string_view(&what, 1), with);
+}
+
+// The reason the last file call failed.
+std::error_code LastError() {
+    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
 }
 
 }  // namespace
@@ -156,15 +164,24 @@ std::string DecodeLevelFile(const std::filesystem::path& path) {
         throw std::runtime_error("level file " + path.string() + ": " + error.what());
     }
     // Written over the packed bytes without truncating: a shorter result keeps the old tail.
-    std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!out) {
-        throw std::runtime_error("cannot open level file " + path.string() + " for writing");
+    // A failure carries the system's reason, so that a full disk is told apart from damage.
+    errno = 0;
+    std::FILE* out = std::fopen(path.c_str(), "r+b");
+    if (out == nullptr) {
+        throw std::system_error(LastError(),
+                                "cannot open level file " + path.string() + " for writing");
     }
-    out.seekp(0);
-    out.write(plain.data(), static_cast<std::streamsize>(plain.size()));
-    out.close();
-    if (!out) {
-        throw std::runtime_error("cannot write level file " + path.string());
+    std::error_code error;
+    errno = 0;
+    if (std::fwrite(plain.data(), 1, plain.size(), out) != plain.size() || std::fflush(out) != 0) {
+        error = LastError();
+    }
+    errno = 0;
+    if (std::fclose(out) != 0 && !error) {
+        error = LastError();
+    }
+    if (error) {
+        throw std::system_error(error, "cannot write level file " + path.string());
     }
     if (plain.size() < packed.size()) {
         plain.append(packed, plain.size(), std::string::npos);  // the tail left in the file
