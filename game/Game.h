@@ -104,6 +104,8 @@ private:
     bool MoveEnemy(Step step);
     // The chase rule for enemy j; true when it stepped or fell.
     bool ChaseEnemy(int j);
+    void VisitAllWaiting(int after, bool thisPass);
+    void FreeCellForWaitingEnemies(int mover, int x, int y);
     bool StepPlayer(int dx, int dy, int spriteBase, const char* direction);
     void TurnPlayer(int spriteBase, const char* direction);
     void RepaintPlayerCell();
@@ -121,7 +123,8 @@ private:
     bool drawing_ = true;
     // Live only inside an enemy tick, where nothing but the enemies' own moves change them.
     EnemyGrid enemyGrid_;
-    std::vector<std::int16_t> waitingEnemies_;
+    EnemyPasses enemyPasses_;
+    bool inEnemyTick_ = false;
     int catchesInTick_ = 0;
 };
 
