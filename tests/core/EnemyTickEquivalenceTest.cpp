@@ -133,7 +133,8 @@ TEST(EnemyTickEquivalence, AMessageThatChangesTheEnemiesMidTick) {
         {"one fewer", [](Game& game) { game.RemoveLastEnemy(); }},
         {"none left", [](Game& game) { game.RemoveAllEnemies(); }},
     };
-    for (const auto& [name, change] : changes) {
+    for (const auto& [name, what] : changes) {
+        const Change change = what;
         std::mt19937 random(7);
         int caught = 0;
         for (int board = 0; board < 60; ++board) {
