@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "GameState.h"
 #include "Host.h"
@@ -36,8 +39,12 @@ public:
     void ResumeGame();
 
     // Reads a packed level file into the state, drawing the board as it goes; failures are
-    // reported through the host's message window only.
+    // reported through the host's message window only. The file is copied to the working copy,
+    // decoded there in place and read from the decoding.
     void LoadLevel(const std::filesystem::path& path);
+    // The same load from the bytes of a packed level file, without any file: the same
+    // decoding, reading, drawing, messages and state, only the working copy is left out.
+    void LoadLevelBytes(std::string_view packed);
     std::filesystem::path LevelPath(int level) const;
     std::filesystem::path MediaPath(std::string_view fileName) const;
 
@@ -95,6 +102,10 @@ private:
     bool StepPlayer(int dx, int dy, int spriteBase, const char* direction);
     void TurnPlayer(int spriteBase, const char* direction);
     void RepaintPlayerCell();
+    // The load after the level's bytes are at hand: `decode` gives the decoded bytes,
+    // `finish` runs once the level is read; either may throw, which counts as damage.
+    void LoadDecodedLevel(const std::function<std::string()>& decode,
+                          const std::function<void()>& finish);
     void ReadLevelItems(ItemReader& reader);
     void ResizeEnemies(int count);
     void Refill(int hole);

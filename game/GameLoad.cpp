@@ -1,4 +1,4 @@
-// LoadLevel: copy, decode, read and draw a packed level file.
+// LoadLevel: copy, decode, read and draw a packed level file (or its bytes, without files).
 #include <stdexcept>
 
 #include "Conversions.h"
@@ -25,21 +25,34 @@ std::int16_t ReadCoordinate(ItemReader& reader, int last) {
 }  // namespace
 
 void Game::LoadLevel(const std::filesystem::path& path) {
+    const std::filesystem::path workingCopy = MediaPath(kWorkingCopy);
+    LoadDecodedLevel(
+        [&] {
+            std::filesystem::copy_file(path, workingCopy,
+                                       std::filesystem::copy_options::overwrite_existing);
+            // The decoded working copy, as it stands in the file after decoding.
+            return DecodeLevelFile(workingCopy);
+        },
+        [&] { std::filesystem::remove(workingCopy); });
+}
+
+void Game::LoadLevelBytes(std::string_view packed) {
+    LoadDecodedLevel([packed] { return DecodeLevelBytes(packed); }, [] {});
+}
+
+void Game::LoadDecodedLevel(const std::function<std::string()>& decode,
+                            const std::function<void()>& finish) {
     host_.SetMenuEnabled(MenuItem::ReRun, true);
     host_.SetMenuEnabled(MenuItem::mnuSaveLoadedLevel, true);
     host_.SetMenuEnabled(MenuItem::Pause, true);
-    const std::filesystem::path workingCopy = MediaPath(kWorkingCopy);
     try {
-        std::filesystem::copy_file(path, workingCopy,
-                                   std::filesystem::copy_options::overwrite_existing);
-        // The decoded working copy, as it stands in the file after decoding.
-        ItemReader reader(DecodeLevelFile(workingCopy));
+        ItemReader reader(decode());
         if (reader.ReadText() != kMagicWord) {
             host_.ShowMessage(std::string(messages::kLevelUnreadable));
             return;
         }
         ReadLevelItems(reader);
-        std::filesystem::remove(workingCopy);
+        finish();
     } catch (const std::exception&) {
         // Whatever was read before the failure stays in the state; the message says so.
         host_.ShowMessage(std::string(messages::kLevelDamaged));
