@@ -17,6 +17,11 @@
 #include "Host.h"
 #include "Random.h"
 
+// Marks a harness's own checks, which are no target of fuzzing: built without coverage
+// feedback, they cost no call per comparison and add nothing to what libFuzzer counts as new
+// behaviour.
+#define GRB_NOT_FUZZED [[clang::no_sanitize("coverage")]]
+
 namespace grb::fuzz {
 
 // A host without a display: a settable clock, seeded randomness, recorded messages and sounds.
@@ -85,22 +90,44 @@ inline const std::filesystem::path& ProcessFolder() {
 
 // One game for the whole process, put back to the state of a new one for each input: a new
 // game would allocate and touch its whole board surface every time, which costs more than the
-// rest of a run. The surface itself keeps old drawings, which no rule ever reads.
+// rest of a run. The surface itself keeps old drawings, which no rule ever reads. The rules
+// decide the same without drawing, and drawing a whole board costs more than reading it: the
+// harnesses draw nothing, the unit tests check the pictures.
 class ReusedGame {
 public:
     explicit ReusedGame(const std::filesystem::path& media)
         : game_(host_, media), fresh_(game_.TakeSnapshot()) {}
 
-    Game& Fresh() {
-        host_.Reset();
-        game_.Restore(fresh_);
-        game_.Picture1().TakeDirtyRects();
-        game_.SetDrawing(true);
-        return game_;
-    }
-    RecordingHost& host() { return host_; }
+    // Holds the game for one input and releases it when the input is done.
+    class Use {
+    public:
+        explicit Use(ReusedGame& owner) : owner_(owner) {
+            owner_.Release();
+            owner_.game_.SetDrawing(false);
+        }
+        ~Use() { owner_.Release(); }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+        Game& game() { return owner_.game_; }
+        RecordingHost& host() { return owner_.host_; }
+
+    private:
+        ReusedGame& owner_;
+    };
 
 private:
+    // Back to the state of a new game, freeing whatever the input made the game and the host
+    // hold. libFuzzer runs an input that ends with more allocations than frees a second time
+    // and then searches the whole heap for leaks, and gives up looking for leaks at all after
+    // a thousand such inputs: every run must free what it allocated.
+    void Release() {
+        host_.Reset();
+        game_.Restore(fresh_);
+        game_.state().Enemies.shrink_to_fit();
+        game_.state().Holes.shrink_to_fit();
+    }
+
     RecordingHost host_;
     Game game_;
     Game::Snapshot fresh_;

@@ -1,10 +1,10 @@
-// Fuzz harness: arbitrary bytes as a level file, loaded and then played for a minute of game time.
+// Fuzz harness: arbitrary bytes as a level file, loaded and then played for half a minute of
+// game time.
 #include <cstdint>
-#include <filesystem>
 #include <iterator>
 #include <string>
+#include <string_view>
 
-#include "Files.h"
 #include "FuzzSupport.h"
 #include "Game.h"
 #include "Messages.h"
@@ -13,8 +13,10 @@ namespace grb::fuzz {
 namespace {
 
 // The enemy tick compares every enemy with every other one in each of up to as many passes as
-// there are enemies: a level with thousands of them is loaded, but not played here.
-constexpr int kMaxEnemiesPlayed = 200;
+// there are enemies, so its cost grows with the cube of their number. Levels with more enemies
+// than this (five times the most a shipped level has, three console additions of ten) are
+// loaded, but not played here.
+constexpr int kMaxEnemiesPlayed = 30;
 // Steps of 100 ms: a player tick every 2, an enemy tick every 3, a hole tick every step; half
 // a minute of play, in which holes are dug and refill several times over.
 constexpr int kSteps = 300;
@@ -23,7 +25,7 @@ constexpr int kStepsBetweenBoardChecks = 25;
 // Levels lost or won are started again this many times at most.
 constexpr int kMaxRestarts = 3;
 
-void CheckBoard(const GameState& s) {
+GRB_NOT_FUZZED void CheckBoard(const GameState& s) {
     for (const auto& column : s.intBoard) {
         for (std::int16_t cell : column) {
             Check(cell >= Empty && cell <= HiddenLadder, "a board cell holds no tile code");
@@ -33,7 +35,7 @@ void CheckBoard(const GameState& s) {
 
 // Everything the rules index with must stay on the board, and each list one longer than its
 // count (slot 0 is never used).
-void CheckFigures(const GameState& s) {
+GRB_NOT_FUZZED void CheckFigures(const GameState& s) {
     Check(IsOnGrid(s.intPlayerX, s.intPlayerY), "the player is off the grid");
     Check(s.intPlayerFrame == 0 || s.intPlayerFrame == 1, "the player's pose is not 0 or 1");
     Check(s.intEnemyCount >= 0, "the enemy count is negative");
@@ -71,9 +73,11 @@ private:
     std::uint64_t state_ = 0xCBF29CE484222325ULL;
 };
 
-void Start(Game& game) {
+// The level is read from the bytes as LoadLevel reads its decoded working copy, without the
+// files around it (the unit tests check those).
+void Start(Game& game, std::string_view bytes) {
     game.FreezeGame();
-    game.LoadLevel(game.LevelPath(1));
+    game.LoadLevelBytes(bytes);
     game.ResumeGame();
 }
 
@@ -83,41 +87,30 @@ void Start(Game& game) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace grb;
     using namespace grb::fuzz;
-    static ReusedGame reused([] {
-        std::filesystem::path folder = ProcessFolder() / "Media";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }());
+    // The rules never open a file of the Media folder: a folder that is not there will do.
+    static ReusedGame reused(ProcessFolder() / "Media");
     const std::string_view bytes = AsText(data, size);
 
-    Game& game = reused.Fresh();
-    RecordingHost& host = reused.host();
+    ReusedGame::Use use(reused);
+    Game& game = use.game();
+    RecordingHost& host = use.host();
     game.module().intLevel = 1;
     game.module().intLevelCount = 3;
-    WriteBytes(game.LevelPath(1), bytes);
 
     game.FreezeGame();
-    game.LoadLevel(game.LevelPath(1));
+    game.LoadLevelBytes(bytes);
     CheckBoard(game.state());
     CheckFigures(game.state());
     Check(host.messages.size() <= 1, "one load showed more than one message");
-    if (host.messages.empty()) {
-        Check(!std::filesystem::exists(game.MediaPath("_ItLevel.grb")),
-              "a level loaded without a message left its working copy behind");
-    } else {
+    if (!host.messages.empty()) {
         Check(host.messages[0] == messages::kLevelDamaged ||
                   host.messages[0] == messages::kLevelUnreadable,
               "a failed load showed a message other than the two level messages");
     }
-    Check(ReadFileBytes(game.LevelPath(1)) == std::string(bytes),
-          "loading changed the level file itself");
 
     if (game.state().intEnemyCount > kMaxEnemiesPlayed) {
         return 0;
     }
-    // The load has drawn every cell and figure; play decides the same without drawing, and
-    // drawing every step would cost more than all the rest of a run.
-    game.SetDrawing(false);
     game.ResumeGame();
     KeyStream keys(bytes);
     int restarts = 0;
@@ -139,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (++restarts > kMaxRestarts) {
                 break;
             }
-            Start(game);
+            Start(game, bytes);
             CheckFigures(game.state());
         }
     }

@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     WriteBytes(saved, bytes);
-    Game& game = reused.Fresh();
-    RecordingHost& host = reused.host();
+    ReusedGame::Use use(reused);
+    Game& game = use.game();
+    RecordingHost& host = use.host();
     game.module().intLevel = 7;
     LoadSavedLevel(game);
     Check(ReadFileBytes(saved) == std::string(bytes), "loading changed Saved.cfg");
