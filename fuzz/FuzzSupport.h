@@ -144,4 +144,47 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
+// A number from the bytes themselves (FNV-1a), so that whatever a harness decides by it replays
+// exactly from a saved input.
+GRB_NOT_FUZZED inline std::uint64_t HashOf(std::string_view bytes) {
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+    }
+    return hash;
+}
+
+// Where a harness's input goes for a file the game reads. Most inputs are the file's bytes; a
+// few stand for the other things the game meets in the file's place: no file at all, or a
+// folder of that name, which it can neither read nor write.
+enum class Situation { Bytes, Missing, Folder };
+
+inline Situation SituationOf(std::string_view bytes) {
+    switch (HashOf(bytes) % 32) {
+        case 0:
+            return Situation::Missing;
+        case 1:
+            return Situation::Folder;
+        default:
+            return Situation::Bytes;
+    }
+}
+
+// Puts the situation in place at path: the bytes as the file, no file, or an empty folder.
+inline void PutInPlace(const std::filesystem::path& path, Situation situation,
+                       std::string_view bytes) {
+    std::error_code error;
+    if (situation == Situation::Bytes) {
+        if (std::filesystem::is_directory(path, error)) {
+            std::filesystem::remove_all(path);
+        }
+        WriteBytes(path, bytes);
+        return;
+    }
+    std::filesystem::remove_all(path);
+    if (situation == Situation::Folder) {
+        std::filesystem::create_directory(path);
+    }
+}
+
 }  // namespace grb::fuzz

@@ -1,10 +1,13 @@
 // Fuzz harness: arbitrary bytes as a level file, loaded and then played for half a minute of
 // game time.
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Files.h"
 #include "FuzzSupport.h"
 #include "Game.h"
 #include "Messages.h"
@@ -57,11 +60,7 @@ GRB_NOT_FUZZED void CheckFigures(const GameState& s) {
 // Keys from the bytes themselves, so that a saved input replays exactly.
 class KeyStream {
 public:
-    explicit KeyStream(std::string_view bytes) {
-        for (char c : bytes) {
-            state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
-        }
-    }
+    explicit KeyStream(std::string_view bytes) : state_(HashOf(bytes)) {}
     std::int16_t Next() {
         state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
         static constexpr std::int16_t kKeys[] = {kKeyLeft, kKeyRight, kKeyUp,
@@ -70,11 +69,58 @@ public:
     }
 
 private:
-    std::uint64_t state_ = 0xCBF29CE484222325ULL;
+    std::uint64_t state_;
 };
 
+GRB_NOT_FUZZED bool SameState(const GameState& a, const GameState& b) {
+    if (a.intBoard != b.intBoard || a.intApplesLeft != b.intApplesLeft ||
+        a.intPlayerX != b.intPlayerX || a.intPlayerY != b.intPlayerY ||
+        a.intPlayerFrame != b.intPlayerFrame || a.intEnemyCount != b.intEnemyCount ||
+        a.Enemies.size() != b.Enemies.size() || a.intHoleCount != b.intHoleCount ||
+        a.Holes.size() != b.Holes.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.Enemies.size(); ++i) {
+        const EnemyRec& x = a.Enemies[i];
+        const EnemyRec& y = b.Enemies[i];
+        if (x.intX != y.intX || x.intY != y.intY || x.intFrame != y.intFrame) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < a.Holes.size(); ++i) {
+        if (a.Holes[i].intX != b.Holes[i].intX || a.Holes[i].intY != b.Holes[i].intY) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The level file as the game meets it: copied to the working copy, decoded there and read.
+// The file stays as it was, a clean load leaves no working copy, and the load from the bytes
+// alone ends exactly the same.
+void LoadThroughFiles(Game& game, RecordingHost& host, std::string_view bytes) {
+    const std::filesystem::path level = game.LevelPath(1);
+    const Game::Snapshot before = game.TakeSnapshot();
+    WriteBytes(level, bytes);
+    game.LoadLevel(level);
+    Check(ReadFileBytes(level) == std::string(bytes), "loading changed the level file itself");
+    if (host.messages.empty()) {
+        Check(!std::filesystem::exists(game.MediaPath("_ItLevel.grb")),
+              "a level loaded without a message left its working copy behind");
+    }
+    const Game::Snapshot fromFile = game.TakeSnapshot();
+    const std::vector<std::string> fileMessages = std::move(host.messages);
+    game.Restore(before);
+    host.messages.clear();
+    game.LoadLevelBytes(bytes);
+    Check(SameState(game.state(), fromFile.state) && host.messages == fileMessages,
+          "the level file and its bytes loaded differently");
+}
+
 // The level is read from the bytes as LoadLevel reads its decoded working copy, without the
-// files around it (the unit tests check those).
+// files around it; one input in this many goes through the files as well.
+constexpr std::uint64_t kThroughFilesEvery = 64;
+
 void Start(Game& game, std::string_view bytes) {
     game.FreezeGame();
     game.LoadLevelBytes(bytes);
@@ -87,8 +133,11 @@ void Start(Game& game, std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace grb;
     using namespace grb::fuzz;
-    // The rules never open a file of the Media folder: a folder that is not there will do.
-    static ReusedGame reused(ProcessFolder() / "Media");
+    static ReusedGame reused([] {
+        std::filesystem::path folder = ProcessFolder() / "Media";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }());
     const std::string_view bytes = AsText(data, size);
 
     ReusedGame::Use use(reused);
@@ -98,7 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.module().intLevelCount = 3;
 
     game.FreezeGame();
-    game.LoadLevelBytes(bytes);
+    if (HashOf(bytes) % kThroughFilesEvery == 0) {
+        LoadThroughFiles(game, host, bytes);
+    } else {
+        game.LoadLevelBytes(bytes);
+    }
     CheckBoard(game.state());
     CheckFigures(game.state());
     Check(host.messages.size() <= 1, "one load showed more than one message");
