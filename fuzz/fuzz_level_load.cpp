@@ -25,8 +25,9 @@ constexpr int kMaxEnemiesPlayed = 30;
 constexpr int kSteps = 300;
 // The rules only ever write tile codes into the board: it is checked now and then.
 constexpr int kStepsBetweenBoardChecks = 25;
-// Levels lost or won are started again this many times at most.
-constexpr int kMaxRestarts = 3;
+// A level lost or won is started again once: loading over a board that has been played on is
+// what a restart adds, and each further one would only load the same bytes again.
+constexpr int kMaxRestarts = 1;
 
 GRB_NOT_FUZZED void CheckBoard(const GameState& s) {
     for (const auto& column : s.intBoard) {

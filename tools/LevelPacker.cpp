@@ -148,7 +148,10 @@ std::string CompressRuns(std::string_view text) {
 // only earlier steps' characters have been put in), so running the steps forward restores it.
 std::string Substitute(std::string text) {
     for (auto step = kSubstitutions.rbegin(); step != kSubstitutions.rend(); ++step) {
-        text = ReplaceAll(text, step->to, std::string_view(&step->from, 1));
+        // Most steps find nothing to undo; only those that do copy the text.
+        if (text.find(step->to) != std::string::npos) {
+            text = ReplaceAll(text, step->to, std::string_view(&step->from, 1));
+        }
     }
     return text;
 }
