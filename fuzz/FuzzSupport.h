@@ -133,11 +133,15 @@ private:
     Game::Snapshot fresh_;
 };
 
-inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+inline bool TryWriteBytes(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    Check(static_cast<bool>(out), "the harness could not write its temporary file");
+    return static_cast<bool>(out);
+}
+
+inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+    Check(TryWriteBytes(path, bytes), "the harness could not write its temporary file");
 }
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
@@ -173,12 +177,12 @@ inline Situation SituationOf(std::string_view bytes) {
 // Puts the situation in place at path: the bytes as the file, no file, or an empty folder.
 inline void PutInPlace(const std::filesystem::path& path, Situation situation,
                        std::string_view bytes) {
-    std::error_code error;
+    // Writing fails only where an earlier input left a folder.
     if (situation == Situation::Bytes) {
-        if (std::filesystem::is_directory(path, error)) {
+        if (!TryWriteBytes(path, bytes)) {
             std::filesystem::remove_all(path);
+            WriteBytes(path, bytes);
         }
-        WriteBytes(path, bytes);
         return;
     }
     std::filesystem::remove_all(path);
