@@ -87,16 +87,23 @@ for harness in "${harnesses[@]}"; do
     done
     before=$(find "$ROOT/fuzz/corpus/$harness" -type f | wc -l)
     echo "== $harness: fuzzing for $seconds s"
-    run_harness "$harness" "$seconds" "$work" "$campaign/$harness.log" 19
+    # At the lowest priority on a busy machine a run may wait for the processor for seconds:
+    # the limit for one input, in wall-clock time, is a minute rather than the tests' 10 s.
+    run_harness "$harness" "$seconds" "$work" "$campaign/$harness.log" 19 60
     rate=$(per_cpu_second "$RUN_INPUTS" "$RUN_CPU")
-    echo "$harness: $RUN_INPUTS inputs in $seconds s, $RUN_CPU s of processor time," \
+    echo "$harness: $RUN_INPUTS inputs in $RUN_WALL s, $RUN_CPU s of processor time," \
         "$rate per processor second, exit status $RUN_STATUS"
     printf '%s %s %s %s %s %s\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$harness" "$RUN_INPUTS" \
-        "$RUN_CPU" "$seconds" "$RUN_STATUS" >>"$record"
+        "$RUN_CPU" "$RUN_WALL" "$RUN_STATUS" >>"$record"
     if [ "$RUN_STATUS" -ne 0 ]; then
-        tail -n 60 "$campaign/$harness.log"
-        echo "$harness failed; the input is kept in $SANITIZE_BUILD/fuzz/artifacts/$harness/"
-        failed+=("$harness")
+        if timed_out_only_under_load "$harness" "$campaign/$harness.log" "$RUN_ARTIFACT"; then
+            echo "$harness: stopped early on the time limit for one input, but that input runs" \
+                "quickly at normal priority: the run was starved, not slow ($RUN_ARTIFACT)"
+        else
+            tail -n 60 "$campaign/$harness.log"
+            echo "$harness failed; the input is kept in $SANITIZE_BUILD/fuzz/artifacts/$harness/"
+            failed+=("$harness")
+        fi
     fi
     if merge_into_corpus "$harness"; then
         after=$(find "$ROOT/fuzz/corpus/$harness" -type f | wc -l)

@@ -40,26 +40,41 @@ make_fuzz_tmp() {
     fi
 }
 
-# run_harness HARNESS SECONDS CORPUS_DIR LOG [NICE]: fuzzes for SECONDS on CORPUS_DIR, which
-# keeps the new inputs. A crash, a leak, a sanitizer report or a slow unit ends the run with a
-# non-zero status and leaves the input in the harness's artifacts folder. Sets RUN_STATUS,
-# RUN_INPUTS (inputs run) and RUN_CPU (processor seconds, user and system).
+# run_harness HARNESS SECONDS CORPUS_DIR LOG [NICE [TIMEOUT]]: fuzzes for SECONDS on
+# CORPUS_DIR, which keeps the new inputs. A crash, a leak, a sanitizer report or an input that
+# runs longer than TIMEOUT seconds (10 by default) ends the run with a non-zero status and
+# leaves the input in the harness's artifacts folder. Sets RUN_STATUS, RUN_INPUTS (inputs run),
+# RUN_CPU (processor seconds, user and system), RUN_WALL (seconds it ran) and RUN_ARTIFACT (the
+# input kept, if any).
 run_harness() {
-    local harness="$1" seconds="$2" corpus="$3" log="$4" niceness="${5:-0}"
+    local harness="$1" seconds="$2" corpus="$3" log="$4" niceness="${5:-0}" timeout="${6:-10}"
     local artifacts="$SANITIZE_BUILD/fuzz/artifacts/$harness/"
-    local times
+    local times started
     times=$(mktemp)
     mkdir -p "$corpus" "$artifacts"
     RUN_STATUS=0
+    started=$(date +%s)
     TMPDIR="$FUZZ_TMP" /usr/bin/time -f "%U %S" -o "$times" \
         nice -n "$niceness" "$SANITIZE_BUILD/fuzz/$harness" "$corpus" \
-        -max_total_time="$seconds" -max_len="$FUZZ_MAX_LEN" -rss_limit_mb=2048 -timeout=10 \
-        -print_final_stats=1 \
+        -max_total_time="$seconds" -max_len="$FUZZ_MAX_LEN" -rss_limit_mb=2048 \
+        -timeout="$timeout" -print_final_stats=1 \
         -artifact_prefix="$artifacts" >"$log" 2>&1 || RUN_STATUS=$?
+    RUN_WALL=$(($(date +%s) - started))
     RUN_INPUTS=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     RUN_INPUTS="${RUN_INPUTS:-0}"
     RUN_CPU=$(awk 'END { printf "%.2f", $1 + $2 }' "$times")
+    RUN_ARTIFACT=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
     rm -f "$times"
+}
+
+# timed_out_only_under_load HARNESS LOG ARTIFACT: true when the run ended on libFuzzer's limit
+# for one input (a limit of wall-clock time) and the input, run again at normal priority, stays
+# well within it: the run was starved of processor time, the input is not slow.
+timed_out_only_under_load() {
+    local harness="$1" log="$2" artifact="$3"
+    grep -q "ERROR: libFuzzer: timeout" "$log" && [ -n "$artifact" ] && [ -f "$artifact" ] &&
+        TMPDIR="$FUZZ_TMP" "$SANITIZE_BUILD/fuzz/$harness" -timeout=10 -runs=10 "$artifact" \
+            >"$log.replay" 2>&1
 }
 
 # Inputs per processor second, as a whole number.
