@@ -57,7 +57,7 @@ run_harness() {
     TMPDIR="$FUZZ_TMP" /usr/bin/time -f "%U %S" -o "$times" \
         nice -n "$niceness" "$SANITIZE_BUILD/fuzz/$harness" "$corpus" \
         -max_total_time="$seconds" -max_len="$FUZZ_MAX_LEN" -rss_limit_mb=2048 \
-        -timeout="$timeout" -print_final_stats=1 \
+        -timeout="$timeout" -print_final_stats=1 ${GRB_FUZZ_RUNS:+-runs="$GRB_FUZZ_RUNS"} \
         -artifact_prefix="$artifacts" >"$log" 2>&1 || RUN_STATUS=$?
     RUN_WALL=$(($(date +%s) - started))
     RUN_INPUTS=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
