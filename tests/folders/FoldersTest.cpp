@@ -228,11 +228,14 @@ TEST_F(PerUserFoldersTest, ALevelLoadsFromTheInstalledDataAndLeavesNothingBehind
     EXPECT_EQ(Names(root / "Media"), std::vector<std::string>{"1.grb"});
     EXPECT_TRUE(Names(root / "run" / "grubbleton").empty());
 
-    // With nowhere to make a working copy, the load fails as a damaged level does.
-    const std::unique_ptr<GameFolders> nowhere = MakeSystemFolders(Nowhere());
+    // With nowhere to make a working copy the load fails, and the player is told which folder
+    // to mend rather than that the level is damaged.
+    const FolderPlan blocked = Nowhere();
+    const std::unique_ptr<GameFolders> nowhere = MakeSystemFolders(blocked);
     Game stuck(host, *nowhere);
     stuck.LoadLevel(stuck.LevelPath(1));
-    EXPECT_EQ(host.messages, std::vector<std::string>{std::string(messages::kLevelDamaged)});
+    EXPECT_EQ(host.messages, std::vector<std::string>{messages::LevelNoWorkingCopy(
+                                 blocked.workingCopyFolders.front().string())});
 }
 
 TEST_F(PerUserFoldersTest, TheStartRemovesOnlyWorkingCopiesLeftLongAgo) {
