@@ -108,19 +108,24 @@ TEST_P(NextLevelFaultTable, IsToldThePlayerPlaysOnAndReplayOpensTheLevelOnceMend
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, NextLevelFaultTable,
-    ::testing::Values(NextLevelFault{"LevelFileRemoved",
-                                     [](const fs::path& media) {
-                                         fs::remove(media / "2.grb");
-                                         return std::shared_ptr<void>();
-                                     },
-                                     std::string(messages::kLevelDamaged),
-                                     [](const fs::path& media, const std::string& levelTwo) {
-                                         WriteFile(media / "2.grb", levelTwo);
-                                     }},
-                      NextLevelFault{"DiskFull",
-                                     [](const fs::path&) { return std::make_shared<FullDisk>(); },
-                                     messages::LevelNoRoom("Media"),
-                                     [](const fs::path&, const std::string&) {}}),
+    ::testing::Values(
+        NextLevelFault{"LevelFileRemoved",
+                       [](const fs::path& media) {
+                           fs::remove(media / "2.grb");
+                           return std::shared_ptr<void>();
+                       },
+                       std::string(messages::kLevelDamaged),
+                       [](const fs::path& media, const std::string& levelTwo) {
+                           WriteFile(media / "2.grb", levelTwo);
+                       }},
+        NextLevelFault{"DiskFull", [](const fs::path&) { return std::make_shared<FullDisk>(); },
+                       messages::LevelNoRoom("Media"), [](const fs::path&, const std::string&) {}},
+        // The copy fits, its decoding in place, longer, does not.
+        NextLevelFault{"DiskFullWhileDecoding",
+                       [](const fs::path& media) {
+                           return std::make_shared<FullDisk>(fs::file_size(media / "2.grb"));
+                       },
+                       messages::LevelNoRoom("Media"), [](const fs::path&, const std::string&) {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Saving on a full disk keeps the level saved before, tells the player what to do, and leaves

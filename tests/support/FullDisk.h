@@ -6,19 +6,19 @@
 
 namespace grb::test {
 
-// Lowers the process's file size limit so that no regular file grows by a byte: every write to
-// one fails as on a full disk (with EFBIG, the limit's own reason), while the files already
-// there stay readable. The signal the kernel sends for it is ignored, as a write then fails
-// instead of ending the process. Both are restored on leaving.
+// Lowers the process's file size limit so that no regular file grows beyond `room` bytes: a
+// write past it fails as on a full disk (with EFBIG, the limit's own reason), while the files
+// already there stay readable. The signal the kernel sends for it is ignored, as a write then
+// fails instead of ending the process. Both are restored on leaving.
 class FullDisk {
 public:
-    FullDisk() {
+    explicit FullDisk(rlim_t room = 0) {
         getrlimit(RLIMIT_FSIZE, &before_);
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGXFSZ, &ignore, &signalBefore_);
         rlimit none = before_;
-        none.rlim_cur = 0;
+        none.rlim_cur = room;
         setrlimit(RLIMIT_FSIZE, &none);
     }
     ~FullDisk() {
