@@ -1,11 +1,13 @@
 // Fuzz harness: arbitrary bytes as Levels.ini and Config.ini, and the item reader over them.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "Conversions.h"
 #include "FuzzSupport.h"
+#include "GameFolders.h"
 #include "Settings.h"
 
 namespace grb::fuzz {
@@ -71,17 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     });
 
+    // The game reads and writes the same files through its folders (all in Media here).
+    static const std::unique_ptr<GameFolders> folders = GameFolders::InOneFolder(media);
+    Check(ReadLevelCount(*folders) == count && ConfigSaysFullScreen(*folders) == fullScreen,
+          "the game's folders read the settings otherwise than the files");
+
     // The switch written over the damaged file reads back as written; a folder in its place
     // refuses it and stays.
     if (situation == Situation::Folder) {
-        Check(!WriteFullScreenSetting(media, true) && !ConfigSaysFullScreen(media) &&
+        Check(!WriteFullScreenSetting(*folders, true) && !ConfigSaysFullScreen(media) &&
                   std::filesystem::is_directory(media / "Config.ini"),
               "the setting was written over a folder in the file's place");
         return 0;
     }
-    Check(WriteFullScreenSetting(media, true) && ConfigSaysFullScreen(media),
+    Check(WriteFullScreenSetting(*folders, true) && ConfigSaysFullScreen(media),
           "full screen did not read back after writing it");
-    Check(WriteFullScreenSetting(media, false) && !ConfigSaysFullScreen(media),
+    Check(WriteFullScreenSetting(media, false) && !ConfigSaysFullScreen(*folders),
           "windowed did not read back after writing it");
     return 0;
 }

@@ -13,7 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/fuzz-common.sh"
 minimum="${1:-95}"
 COVERAGE_BUILD="${GRB_COVERAGE_BUILD_DIR:-$ROOT/build-coverage}"
 # The files measured, as the ends of their paths.
-measured=(game/modCrypto.cpp game/Conversions.cpp flow/SavedProgress.cpp flow/Settings.cpp)
+measured=(game/modCrypto.cpp game/Conversions.cpp flow/SavedProgress.cpp game/Settings.cpp)
 
 install_packages "${FUZZ_PACKAGES[@]}"
 coverage_flags="-fprofile-instr-generate -fcoverage-mapping"
