@@ -25,6 +25,9 @@ constexpr std::string_view kSavedOutOfRange =
 constexpr std::string_view kSaveFailed =
     "Не удалось сохранить уровень: файл Saved.cfg недоступен для записи. :-( Игра "
     "продолжается без изменений.";
+constexpr std::string_view kSaveNoRoom =
+    "Не удалось сохранить уровень: на диске не хватает места для файла Saved.cfg. :-( "
+    "Освободите место и нажмите F2 ещё раз. Игра продолжается без изменений.";
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
@@ -50,8 +53,9 @@ void SaveLoadedLevel(Game& game) {
     // Replaced as a whole, so that a failed write (a full disk) never loses the level saved
     // before, and another copy of the game never reads half a file.
     const std::string line = '"' + ScrambleLevel(game.module().intLevel) + "\"\r\n";
-    if (!game.folders().WritePlayerFile(kSavedFile, line)) {
-        ShowMessageHoldingGame(game, kSaveFailed);
+    std::error_code error;
+    if (!game.folders().WritePlayerFile(kSavedFile, line, error)) {
+        ShowMessageHoldingGame(game, IsNoRoom(error) ? kSaveNoRoom : kSaveFailed);
     }
 }
 

@@ -49,6 +49,8 @@ constexpr const char* kSecondAdvert =
 constexpr std::string_view kConfigNotSaved = "Не удалось записать настройку в файл ";
 constexpr std::string_view kConfigNotSavedEnd =
     ": режим экрана будет изменён только до выхода из игры. :-(";
+constexpr std::string_view kConfigNoRoomEnd =
+    ": на диске не хватает места. Режим экрана будет изменён только до выхода из игры. :-(";
 constexpr std::string_view kPlayerFolderUnusable =
     "Не удалось создать папку для сохранённого уровня и настроек игры: ";
 constexpr std::string_view kPlayerFolderUnusableEnd =
@@ -308,7 +310,8 @@ void frmMain::Choose(MenuItem item) {
 void frmMain::ToggleFullScreen() {
     // The command neither freezes nor resumes the game: play goes on during the switch.
     const bool on = Action(MenuItem::mnuFullScreen)->isChecked();
-    const bool saved = WriteFullScreenSetting(game_.folders(), on);
+    std::error_code error;
+    const bool saved = WriteFullScreenSetting(game_.folders(), on, error);
     services_.PlaceOnTop(this, on);
     if (on) {
         ShowEmptyCaption();
@@ -322,7 +325,8 @@ void frmMain::ToggleFullScreen() {
         const std::string config =
             game_.folders().ShownName(game_.folders().PlayerFile("Config.ini"));
         ShowMessageHoldingGame(
-            game_, std::string(kConfigNotSaved) + config + std::string(kConfigNotSavedEnd));
+            game_, std::string(kConfigNotSaved) + config +
+                       std::string(IsNoRoom(error) ? kConfigNoRoomEnd : kConfigNotSavedEnd));
         FlushBoard();
     }
 }

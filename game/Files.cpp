@@ -1,6 +1,7 @@
 // Whole-file byte access for the small files the game reads and writes.
 #include "Files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -25,29 +26,66 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
-bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
+bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
+                 std::error_code& error) {
+    error.clear();
     std::filesystem::path written;
     std::FILE* file = nullptr;
     for (int attempt = 0; attempt < 8 && file == nullptr; ++attempt) {
         written = path;
         written += "." + RandomFileTag() + ".new";
         // "x": a new file or none, so two writers never share one.
+        errno = 0;
         file = std::fopen(written.c_str(), "wbx");
+        if (file == nullptr && errno != EEXIST) {
+            break;  // the folder takes no new file: another name would fare no better
+        }
     }
     if (file == nullptr) {
+        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
         return false;
     }
-    const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    std::error_code error;
-    if (complete && closed) {
+    // The first failure counts: a full disk fails the write or, with the bytes still buffered,
+    // the close.
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+        std::fflush(file) != 0) {
+        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    }
+    errno = 0;
+    if (std::fclose(file) != 0 && !error) {
+        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    }
+    if (!error) {
         std::filesystem::rename(written, path, error);
         if (!error) {
             return true;
         }
     }
-    std::filesystem::remove(written, error);
+    std::error_code ignored;
+    std::filesystem::remove(written, ignored);
     return false;
+}
+
+bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code error;
+    return ReplaceFile(path, bytes, error);
+}
+
+bool IsNoRoom(const std::error_code& error) {
+    if (error.category() != std::generic_category() && error.category() != std::system_category()) {
+        return false;
+    }
+    switch (error.value()) {
+        case ENOSPC:
+        case EFBIG:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return true;
+        default:
+            return false;
+    }
 }
 
 std::string RandomFileTag() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace grb {
 
@@ -13,8 +14,14 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 
 // Replaces the file's contents with `bytes` as a whole: they are written to a new file of a
 // name no one else uses, beside it, which then takes its place. A reader finds the old or the
-// new contents, never a part; a failed write leaves the old file as it was. False on failure.
+// new contents, never a part; a failed write leaves the old file as it was, and nothing beside
+// it. False on failure, with the reason in `error`.
+bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Whether a write failed for want of room: the disk full, the user's quota used up, or the
+// file size limit of the process reached.
+bool IsNoRoom(const std::error_code& error);
 
 // Sixteen random letters and digits, for names of files that must not meet another's.
 std::string RandomFileTag();

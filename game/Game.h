@@ -117,10 +117,11 @@ private:
     void TurnPlayer(int spriteBase, const char* direction);
     void RepaintPlayerCell();
     // Reads a decoded level into the state: `decode` gives the decoded bytes and may throw,
-    // which counts as damage. The failure's message, or empty when the level was read.
-    std::string_view ReadDecodedLevel(const std::function<std::string()>& decode);
+    // which counts as damage unless the player's files kept a healthy level from being opened.
+    // The failure's message, or empty when the level was read.
+    std::string ReadDecodedLevel(const std::function<std::string()>& decode);
     // Shows a failed load's message, or readies a loaded level for play.
-    void FinishLoad(std::string_view failure);
+    void FinishLoad(const std::string& failure);
     void ReadLevelItems(ItemReader& reader);
     void ResizeEnemies(int count);
     void Refill(int hole);

@@ -1,6 +1,7 @@
 // Where the game reads its data and where it writes the player's files, chosen once at start.
 #include "GameFolders.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -35,21 +36,35 @@ std::optional<fs::path> XdgFolder(const FolderFacts& facts, const char* variable
     return folder;
 }
 
-// Makes the folders of `folder` that are missing, each open to this user alone.
-bool MakeFolders(const fs::path& folder) {
-    std::error_code error;
+// Makes the folders of `folder` that are missing, each open to this user alone; false, with the
+// reason in `error`, when one cannot be made.
+bool MakeFolders(const fs::path& folder, std::error_code& error) {
+    error.clear();
     if (fs::is_directory(folder, error)) {
         return true;
     }
     if (folder.has_parent_path() && folder.parent_path() != folder &&
-        !MakeFolders(folder.parent_path())) {
+        !MakeFolders(folder.parent_path(), error)) {
         return false;
     }
-    if (!fs::create_directory(folder, error) && !fs::is_directory(folder, error)) {
-        return false;
+    if (!fs::create_directory(folder, error)) {
+        std::error_code ignored;
+        if (!fs::is_directory(folder, ignored)) {
+            if (!error) {
+                error = std::make_error_code(std::errc::not_a_directory);
+            }
+            return false;
+        }
     }
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
-    return fs::is_directory(folder, error);
+    std::error_code ignored;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ignored);
+    error.clear();
+    return true;
+}
+
+bool MakeFolders(const fs::path& folder) {
+    std::error_code error;
+    return MakeFolders(folder, error);
 }
 
 bool IsWorkingCopyName(const std::string& name) {
@@ -140,15 +155,25 @@ std::string GameFolders::ShownName(const fs::path& file) const {
     return file.string();
 }
 
+std::string GameFolders::ShownFolder(const fs::path& folder) const {
+    return folder == plan_.data ? std::string("Media") : folder.string();
+}
+
 bool GameFolders::MakePlayerFolder() const {
     return IsPortable() ? fs::is_directory(plan_.player) : MakeFolders(plan_.player);
 }
 
-bool GameFolders::WritePlayerFile(std::string_view name, std::string_view bytes) const {
-    if (!IsPortable() && !MakePlayerFolder()) {
+bool GameFolders::WritePlayerFile(std::string_view name, std::string_view bytes,
+                                  std::error_code& error) const {
+    if (!IsPortable() && !MakeFolders(plan_.player, error)) {
         return false;
     }
-    return ReplaceFile(PlayerFile(name), bytes);
+    return ReplaceFile(PlayerFile(name), bytes, error);
+}
+
+bool GameFolders::WritePlayerFile(std::string_view name, std::string_view bytes) const {
+    std::error_code error;
+    return WritePlayerFile(name, bytes, error);
 }
 
 std::unique_ptr<WorkingCopy> GameFolders::MakeWorkingCopy() {
@@ -164,29 +189,36 @@ fs::path GameFolders::MakePrivateWorkingCopy() {
         fs::remove(lastWorkingCopy_, error);
         lastWorkingCopy_.clear();
     }
+    // Why the best folder took no file: what the player is told.
+    std::error_code firstReason;
     for (const fs::path& folder : plan_.workingCopyFolders) {
-        if (!MakeFolders(folder)) {
-            continue;
+        std::error_code reason;
+        if (MakeFolders(folder, reason)) {
+            for (int attempt = 0; attempt < 8; ++attempt) {
+                const fs::path path = folder / ("_ItLevel-" + RandomFileTag() + ".grb");
+                // "x": made new or not at all, so no file already there (or a link) is taken.
+                errno = 0;
+                if (std::FILE* file = std::fopen(path.c_str(), "wbx")) {
+                    std::fclose(file);
+                    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
+                                    fs::perm_options::replace, error);
+                    lastWorkingCopy_ = path;
+                    return path;
+                }
+                reason = std::error_code(errno != 0 ? errno : EACCES, std::generic_category());
+                if (!fs::exists(fs::symlink_status(path, error))) {
+                    break;  // the folder takes no new file: try the next one
+                }
+            }
         }
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            const fs::path path = folder / ("_ItLevel-" + RandomFileTag() + ".grb");
-            // "x": made new or not at all, so no file already there (or a link) is taken.
-            if (std::FILE* file = std::fopen(path.c_str(), "wbx")) {
-                std::fclose(file);
-                fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
-                                fs::perm_options::replace, error);
-                lastWorkingCopy_ = path;
-                return path;
-            }
-            if (!fs::exists(fs::symlink_status(path, error))) {
-                break;  // the folder takes no new file: try the next one
-            }
+        if (!firstReason) {
+            firstReason = reason ? reason : std::make_error_code(std::errc::permission_denied);
         }
     }
     throw fs::filesystem_error(
         "no folder takes a working copy",
         plan_.workingCopyFolders.empty() ? fs::path() : plan_.workingCopyFolders.front(),
-        std::make_error_code(std::errc::permission_denied));
+        firstReason ? firstReason : std::make_error_code(std::errc::permission_denied));
 }
 
 void GameFolders::RemoveLeftoverWorkingCopy() {

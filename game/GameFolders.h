@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace grb {
@@ -97,17 +98,22 @@ public:
     std::filesystem::path PlayerFileToRead(std::string_view name) const;
     // A file's name as messages show it: "Media/Config.ini" in the Media folder, else its path.
     std::string ShownName(const std::filesystem::path& file) const;
+    // A folder's name as messages show it: "Media" for the Media folder, else its path.
+    std::string ShownFolder(const std::filesystem::path& folder) const;
     // Makes the player's folder where it is missing (only he may enter the folders it makes);
     // false when it cannot be written.
     bool MakePlayerFolder() const;
     // Replaces the player's file with `bytes` as a whole: written to a new file beside it and
     // then put in its place, so that a reader (another copy of the game) finds the old or the
-    // new contents, never a part, and a failed write keeps the old file.
+    // new contents, never a part, and a failed write keeps the old file. False on failure, with
+    // the reason in `error`.
+    bool WritePlayerFile(std::string_view name, std::string_view bytes,
+                         std::error_code& error) const;
     bool WritePlayerFile(std::string_view name, std::string_view bytes) const;
 
     // The working copy for one level load: Media/_ItLevel.grb in the portable layout, a new
-    // private file of this process's per user. Throws std::filesystem::filesystem_error when
-    // none can be made.
+    // private file of this process's per user. Throws std::filesystem::filesystem_error, naming
+    // the best folder and why it took no file, when none can be made.
     virtual std::unique_ptr<WorkingCopy> MakeWorkingCopy();
     // At start: deletes a working copy left behind by an earlier run. Per user, also this
     // run's copy left by a failed load, and copies that runs which ended long ago left behind.

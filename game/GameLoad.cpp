@@ -1,8 +1,11 @@
 // LoadLevel: copy, decode, read and draw a packed level file (or its bytes, without files).
 #include <stdexcept>
+#include <system_error>
 
 #include "Conversions.h"
+#include "Files.h"
 #include "Game.h"
+#include "GameFolders.h"
 #include "Messages.h"
 #include "PictureSet.h"
 #include "modCrypto.h"
@@ -20,18 +23,44 @@ std::int16_t ReadCoordinate(ItemReader& reader, int last) {
     return value;
 }
 
+// A healthy level that the player's files keep from being opened (a full disk, a folder that
+// takes no file): its message tells him what to mend, and nothing of the level is read.
+class LoadBlocked : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace
 
 void Game::LoadLevel(const std::filesystem::path& path) {
     // Held until the level is read: meanwhile no other load, of this program or of another
     // copy of the game, touches the same working copy. Let go before any message waits.
     std::unique_ptr<WorkingCopy> workingCopy;
-    const std::string_view failure = ReadDecodedLevel([&] {
-        workingCopy = folders_->MakeWorkingCopy();
-        std::filesystem::copy_file(path, workingCopy->path(),
-                                   std::filesystem::copy_options::overwrite_existing);
-        // The decoded working copy, as it stands in the file after decoding.
-        return DecodeLevelFile(workingCopy->path());
+    const std::string failure = ReadDecodedLevel([&] {
+        try {
+            workingCopy = folders_->MakeWorkingCopy();
+        } catch (const std::filesystem::filesystem_error& error) {
+            // No folder of the player's takes a working copy: the level itself is not at fault.
+            const std::string folder = folders_->ShownFolder(error.path1());
+            throw LoadBlocked(IsNoRoom(error.code()) ? messages::LevelNoRoom(folder)
+                                                     : messages::LevelNoWorkingCopy(folder));
+        }
+        try {
+            std::filesystem::copy_file(path, workingCopy->path(),
+                                       std::filesystem::copy_options::overwrite_existing);
+            // The decoded working copy, as it stands in the file after decoding.
+            return DecodeLevelFile(workingCopy->path());
+        } catch (const std::system_error& error) {
+            if (!IsNoRoom(error.code())) {
+                throw;
+            }
+            // A full disk, not the level: the copy was cut short before anything was read, and
+            // the part written only holds the room the player needs.
+            std::error_code ignored;
+            std::filesystem::remove(workingCopy->path(), ignored);
+            throw LoadBlocked(
+                messages::LevelNoRoom(folders_->ShownFolder(workingCopy->path().parent_path())));
+        }
     });
     if (failure.empty()) {
         std::error_code ignored;
@@ -45,26 +74,28 @@ void Game::LoadLevelBytes(std::string_view packed) {
     FinishLoad(ReadDecodedLevel([packed] { return DecodeLevelBytes(packed); }));
 }
 
-std::string_view Game::ReadDecodedLevel(const std::function<std::string()>& decode) {
+std::string Game::ReadDecodedLevel(const std::function<std::string()>& decode) {
     host_.SetMenuEnabled(MenuItem::ReRun, true);
     host_.SetMenuEnabled(MenuItem::mnuSaveLoadedLevel, true);
     host_.SetMenuEnabled(MenuItem::Pause, true);
     try {
         ItemReader reader(decode());
         if (reader.ReadText() != kMagicWord) {
-            return messages::kLevelUnreadable;
+            return std::string(messages::kLevelUnreadable);
         }
         ReadLevelItems(reader);
+    } catch (const LoadBlocked& blocked) {
+        return blocked.what();
     } catch (const std::exception&) {
         // Whatever was read before the failure stays in the state; the message says so.
-        return messages::kLevelDamaged;
+        return std::string(messages::kLevelDamaged);
     }
     return {};
 }
 
-void Game::FinishLoad(std::string_view failure) {
+void Game::FinishLoad(const std::string& failure) {
     if (!failure.empty()) {
-        host_.ShowMessage(std::string(failure));
+        host_.ShowMessage(failure);
         return;
     }
     state_.intHoleCount = 0;

@@ -21,6 +21,18 @@ inline constexpr std::string_view kReady = "Вы готовы? Тогда наж
 inline constexpr std::string_view kPaused = "Пауза... Нажмите ''OK'', как будете готовы.";
 inline constexpr std::string_view kConsolePrompt = "Введите код (команду):";
 
+// A healthy level that cannot be opened because its working copy, in `folder`, cannot be written:
+// the disk is full, or the folder does not take the file.
+inline std::string LevelNoRoom(const std::string& folder) {
+    return "Не удалось открыть уровень: на диске не хватает места для его рабочей копии в папке " +
+           folder + ". :-( Освободите место и начните уровень ещё раз (F9).";
+}
+inline std::string LevelNoWorkingCopy(const std::string& folder) {
+    return "Не удалось открыть уровень: его рабочую копию некуда записать, папка " + folder +
+           " недоступна для записи. :-( Проверьте права на эту папку и начните уровень ещё раз "
+           "(F9).";
+}
+
 // A failure at start-up: its code and description.
 inline std::string StartupError(int code, const std::string& description) {
     return "Возникла ошибка №" + std::to_string(code) + " при загрузке игры. :-(\r\n" +

@@ -100,7 +100,12 @@ bool ConfigSaysFullScreen(const GameFolders& folders) {
 }
 
 bool WriteFullScreenSetting(const GameFolders& folders, bool fullScreen) {
-    return folders.WritePlayerFile("Config.ini", fullScreen ? "1\r\n" : "0\r\n");
+    std::error_code error;
+    return WriteFullScreenSetting(folders, fullScreen, error);
+}
+
+bool WriteFullScreenSetting(const GameFolders& folders, bool fullScreen, std::error_code& error) {
+    return folders.WritePlayerFile("Config.ini", fullScreen ? "1\r\n" : "0\r\n", error);
 }
 
 }  // namespace grb

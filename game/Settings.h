@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace grb {
 
@@ -30,5 +31,6 @@ bool ConfigSaysFullScreen(const GameFolders& folders);
 // written. Over the game's folders it is the player's Config.ini.
 bool WriteFullScreenSetting(const std::filesystem::path& mediaFolder, bool fullScreen);
 bool WriteFullScreenSetting(const GameFolders& folders, bool fullScreen);
+bool WriteFullScreenSetting(const GameFolders& folders, bool fullScreen, std::error_code& error);
 
 }  // namespace grb

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 namespace grb {
 
@@ -63,6 +66,11 @@ std::string ReplaceAll(std::string_view text, std::string_view what, std::string
 
 std::string ReplaceChar(std::string_view text, char what, std::string_view with) {
     return ReplaceAll(text, std::string_view(&what, 1), with);
+}
+
+// The reason the last file call failed.
+std::error_code LastError() {
+    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
 }
 
 std::string TooLongToExpand(std::size_t length) {
@@ -239,16 +247,26 @@ std::string DecodeLevelFile(const std::filesystem::path& path) {
         throw std::runtime_error("level file " + path.string() + ": " + error.what());
     }
     // Written over the packed bytes without truncating: the file then holds exactly the
-    // decoded bytes, a shorter plain text followed by the old tail.
-    std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!out) {
-        throw std::runtime_error("cannot open level file " + path.string() + " for writing");
+    // decoded bytes, a shorter plain text followed by the old tail. A failure carries the
+    // system's reason, so that a full disk is told apart from damage.
+    errno = 0;
+    std::FILE* out = std::fopen(path.c_str(), "r+b");
+    if (out == nullptr) {
+        throw std::system_error(LastError(),
+                                "cannot open level file " + path.string() + " for writing");
     }
-    out.seekp(0);
-    out.write(decoded.data(), static_cast<std::streamsize>(decoded.size()));
-    out.close();
-    if (!out) {
-        throw std::runtime_error("cannot write level file " + path.string());
+    std::error_code error;
+    errno = 0;
+    if (std::fwrite(decoded.data(), 1, decoded.size(), out) != decoded.size() ||
+        std::fflush(out) != 0) {
+        error = LastError();
+    }
+    errno = 0;
+    if (std::fclose(out) != 0 && !error) {
+        error = LastError();
+    }
+    if (error) {
+        throw std::system_error(error, "cannot write level file " + path.string());
     }
     return decoded;
 }

@@ -39,7 +39,8 @@ std::string DecodeLevelBytes(std::string_view packed);
 // Decodes the file at path in place. The file is not shortened: a shorter result leaves the
 // packed file's last bytes behind it. Returns the file's content as it now stands, so that the
 // reader need not read it back (DecodeLevelBytes of the packed bytes). Throws
-// std::runtime_error on any failure.
+// std::runtime_error on any failure; a file that cannot be written throws std::system_error
+// with the system's reason.
 std::string DecodeLevelFile(const std::filesystem::path& path);
 
 }  // namespace grb

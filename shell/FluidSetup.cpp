@@ -42,11 +42,11 @@ void SilenceFluidLog() {
     });
 }
 
-const char* FindSoundfont() {
-    for (const char* path : kSoundfonts) {
+const std::filesystem::path* FindSoundfont(const std::vector<std::filesystem::path>& soundfonts) {
+    for (const std::filesystem::path& path : soundfonts) {
         std::error_code error;
         if (std::filesystem::is_regular_file(path, error)) {
-            return path;
+            return &path;
         }
     }
     return nullptr;
@@ -62,9 +62,13 @@ const char* FindSoundfont() {
 
 }  // namespace
 
-FluidSynthesizer::FluidSynthesizer() {
+FluidSynthesizer::FluidSynthesizer()
+    : FluidSynthesizer(std::vector<std::filesystem::path>(kSoundfonts.begin(), kSoundfonts.end())) {
+}
+
+FluidSynthesizer::FluidSynthesizer(const std::vector<std::filesystem::path>& soundfonts) {
     SilenceFluidLog();
-    const char* soundfont = FindSoundfont();
+    const std::filesystem::path* soundfont = FindSoundfont(soundfonts);
     if (soundfont == nullptr) {
         ThrowUnavailable("не найден звуковой банк General MIDI");
     }
@@ -85,10 +89,10 @@ FluidSynthesizer::FluidSynthesizer() {
         delete_fluid_settings(settings_);
         ThrowUnavailable("FluidSynth его не создаёт");
     }
-    if (fluid_synth_sfload(synth_, soundfont, 1) == FLUID_FAILED) {
+    if (fluid_synth_sfload(synth_, soundfont->c_str(), 1) == FLUID_FAILED) {
         delete_fluid_synth(synth_);
         delete_fluid_settings(settings_);
-        ThrowUnavailable(std::string("не читается звуковой банк ") + soundfont);
+        ThrowUnavailable("не читается звуковой банк " + soundfont->string());
     }
 }
 

@@ -15,12 +15,14 @@ inline constexpr int kFluidSampleRate = 44100;
 // the driver's thread wake a few times a second, not hundreds.
 inline constexpr int kFluidPeriodFrames = 8192;
 
-// Settings and a synthesizer with the system's General MIDI soundfont. Throws
-// MediaFailure(kErrorPlayerUnavailable) when no soundfont is installed or the synthesizer
-// cannot be made.
+// Settings and a synthesizer with the system's General MIDI soundfont: the first of
+// `soundfonts` that is a file, by default the places the system's packages install one. Throws
+// MediaFailure(kErrorPlayerUnavailable) when no soundfont is there, when the one found cannot
+// be read, or when the synthesizer cannot be made.
 class FluidSynthesizer {
 public:
     FluidSynthesizer();
+    explicit FluidSynthesizer(const std::vector<std::filesystem::path>& soundfonts);
     ~FluidSynthesizer();
     FluidSynthesizer(const FluidSynthesizer&) = delete;
     FluidSynthesizer& operator=(const FluidSynthesizer&) = delete;

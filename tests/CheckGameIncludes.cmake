@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.22)
 get_filename_component(checked ${GAME_DIR} NAME)
 file(GLOB files ${GAME_DIR}/*.h ${GAME_DIR}/*.cpp)
 set(standard_headers algorithm array atomic bit cassert charconv chrono climits cmath cstddef
-    cstdint cstdio cstdlib cstring ctime deque exception filesystem fstream functional iostream iterator limits map memory
+    cerrno cstdint cstdio cstdlib cstring ctime deque exception filesystem fstream functional iostream iterator limits map memory
     numeric optional queue random span sstream stdexcept string string_view system_error tuple
     type_traits unordered_map utility vector)
 set(problems "")

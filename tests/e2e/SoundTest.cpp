@@ -189,6 +189,22 @@ protected:
         return AnyPixel(display_, x, y, width, height, 0xFFFFFF);
     }
     bool MainWindowShown() { return AnyPixel(display_, 20, 200, 1, 1, 0xFFFFFF); }
+    // Every pixel of the screen's top left 640 by 480, to tell whether anything moved.
+    std::vector<unsigned long> Screen() {
+        std::vector<unsigned long> pixels;
+        XImage* image =
+            XGetImage(display_, DefaultRootWindow(display_), 0, 0, 640, 480, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return pixels;
+        }
+        for (int row = 0; row < 480; ++row) {
+            for (int column = 0; column < 640; ++column) {
+                pixels.push_back(XGetPixel(image, column, row));
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
     void Key(const std::string& key) { RunQuietly("xdotool key --clearmodifiers " + key); }
     // Level 1 from the main window: started, then a turn and four steps right along the floor
     // to the first apple.
@@ -327,6 +343,34 @@ TEST_F(SoundTest, TypingMusicAndAnAppleAreHeardAtTheirMoments) {
         EXPECT_GT(LoudestBetween(at, at + 0.1), kHeard)
             << "no music " << at - mainWindow - offset << " s into the main window";
     }
+    FocusMainWindow();
+    Key("ctrl+q");
+    EXPECT_TRUE(Ended(game_, 30s)) << "the game did not end after Ctrl+Q";
+    game_ = -1;
+}
+
+// The sound server ends while the music plays (a crash, the user's session restarting it): the
+// game goes on silently, walks, eats an apple and ends as usual.
+TEST_F(SoundTest, WhenTheSoundServerGoesAwayMidMusicTheGamePlaysOn) {
+    StartSoundServer();
+    ASSERT_FALSE(HasFatalFailure());
+    StartGame(serverAddress_);
+    WaitFor([&] { return MainWindowShown(); }, 90s, "the main window");
+    std::this_thread::sleep_for(2s);  // the music plays in the main window
+    ASSERT_EQ(
+        RunQuietly("pactl --server=" + serverAddress_ + " list short sink-inputs | grep -q ."), 0)
+        << "the game plays nothing through the server";
+    kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
+
+    std::this_thread::sleep_for(1s);
+    WalkToTheFirstApple();
+    const std::vector<unsigned long> walked = Screen();
+    Key("Left");  // the player's sound plays with each step
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "the game ended with the sound server";
+    EXPECT_NE(Screen(), walked) << "the player did not move: the game stands still";
     FocusMainWindow();
     Key("ctrl+q");
     EXPECT_TRUE(Ended(game_, 30s)) << "the game did not end after Ctrl+Q";

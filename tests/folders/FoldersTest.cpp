@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "Files.h"
 #include "FolderChoice.h"
+#include "FullDisk.h"
 #include "GameFolders.h"
 #include "LevelFixture.h"
 #include "Messages.h"
@@ -228,11 +230,36 @@ TEST_F(PerUserFoldersTest, ALevelLoadsFromTheInstalledDataAndLeavesNothingBehind
     EXPECT_EQ(Names(root / "Media"), std::vector<std::string>{"1.grb"});
     EXPECT_TRUE(Names(root / "run" / "grubbleton").empty());
 
-    // With nowhere to make a working copy, the load fails as a damaged level does.
-    const std::unique_ptr<GameFolders> nowhere = MakeSystemFolders(Nowhere());
+    // With nowhere to make a working copy the load fails, and the player is told which folder
+    // to mend rather than that the level is damaged.
+    const FolderPlan blocked = Nowhere();
+    const std::unique_ptr<GameFolders> nowhere = MakeSystemFolders(blocked);
     Game stuck(host, *nowhere);
     stuck.LoadLevel(stuck.LevelPath(1));
-    EXPECT_EQ(host.messages, std::vector<std::string>{std::string(messages::kLevelDamaged)});
+    EXPECT_EQ(host.messages, std::vector<std::string>{messages::LevelNoWorkingCopy(
+                                 blocked.workingCopyFolders.front().string())});
+}
+
+// On a full disk the player's files keep what they held and a level is not opened; both say
+// it is for want of room, and neither leaves a part of a file behind.
+TEST_F(PerUserFoldersTest, AFullDiskKeepsThePlayersFilesAndOpensNoLevel) {
+    FakeHost host;
+    Game game(host, *folders);
+    WriteFile(game.LevelPath(1), PackText(ToPlainText(ParseLevelSource(GridSource({"P...*"})))));
+    ASSERT_TRUE(folders->WritePlayerFile("Saved.cfg", "\"old\"\r\n"));
+    {
+        const FullDisk full;
+        std::error_code error;
+        EXPECT_FALSE(folders->WritePlayerFile("Saved.cfg", "\"new\"\r\n", error));
+        EXPECT_TRUE(IsNoRoom(error)) << error.message();
+        game.LoadLevel(game.LevelPath(1));
+    }
+    EXPECT_EQ(ReadFile(plan.player / "Saved.cfg"), "\"old\"\r\n");
+    EXPECT_EQ(Names(plan.player), std::vector<std::string>{"Saved.cfg"});
+    EXPECT_EQ(host.messages, std::vector<std::string>{
+                                 messages::LevelNoRoom((root / "run" / "grubbleton").string())});
+    EXPECT_TRUE(Names(root / "run" / "grubbleton").empty());
+    EXPECT_EQ(game.state().intApplesLeft, 0) << "nothing of the level was read";
 }
 
 TEST_F(PerUserFoldersTest, TheStartRemovesOnlyWorkingCopiesLeftLongAgo) {
@@ -265,6 +292,24 @@ TEST(ReplaceFile, AFailedWriteKeepsTheOldFileAndLeavesNothingBeside) {
     }
     EXPECT_EQ(count, 2u) << "Saved.cfg and the Config.ini folder only";
     fs::remove_all(folder);
+}
+
+TEST(ReplaceFile, TellsAWriteThatFoundNoRoomFromOtherFailures) {
+    const struct {
+        std::error_code error;
+        bool noRoom;
+    } cases[] = {
+        {{ENOSPC, std::generic_category()}, true},  // the disk full
+        {{EDQUOT, std::generic_category()}, true},  // the user's quota used up
+        {{EFBIG, std::system_category()}, true},    // the file size limit reached
+        {{EACCES, std::generic_category()}, false},
+        {{EISDIR, std::generic_category()}, false},
+        {{}, false},
+        {{ENOSPC, std::iostream_category()}, false},  // the same number, not the system's
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsNoRoom(c.error), c.noRoom) << c.error.message();
+    }
 }
 
 TEST(SystemFolders, TheRuntimeFolderMustBeTheUsersAlone) {

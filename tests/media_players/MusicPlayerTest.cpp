@@ -6,6 +6,7 @@
 #include <span>
 
 #include "FluidRender.h"
+#include "FluidSetup.h"
 #include "MediaFailure.h"
 #include "MediaTestFiles.h"
 #include "MusicPlayer.h"
@@ -165,6 +166,35 @@ TEST(MusicPlayer, RefusesMissingAndNonMidiFilesNamingThem) {
             EXPECT_EQ(failure.what(), c.description);
         }
         player->Stop();
+    }
+}
+
+// No General MIDI soundfont, or one that cannot be read: the synthesizer is refused with a
+// reason the intro shows, and the soundfont found is named.
+TEST(FluidSynthesizer, IsRefusedWithoutAReadableSoundfont) {
+    ScratchFolder folder;
+    const std::filesystem::path damaged = folder.Write("damaged.sf2", "RIFF....sfbk noise");
+    const struct {
+        const char* name;
+        std::vector<std::filesystem::path> soundfonts;
+        std::string description;
+    } cases[] = {
+        {"none installed",
+         {folder.Path("missing.sf2"), folder.Path("")},
+         "Не удалось запустить синтезатор музыки: не найден звуковой банк General MIDI"},
+        {"damaged",
+         {folder.Path("missing.sf2"), damaged},
+         "Не удалось запустить синтезатор музыки: не читается звуковой банк " + damaged.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const FluidSynthesizer synthesizer(c.soundfonts);
+            ADD_FAILURE() << "a synthesizer was made";
+        } catch (const MediaFailure& failure) {
+            EXPECT_EQ(failure.code(), kErrorPlayerUnavailable);
+            EXPECT_EQ(failure.what(), c.description);
+        }
     }
 }
 

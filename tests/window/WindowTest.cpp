@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "BoardView.h"
+#include "FullDisk.h"
 #include "LevelPacker.h"
 #include "LevelSource.h"
 #include "MainServices.h"
@@ -483,6 +484,11 @@ private slots:
         window_->Action(MenuItem::mnuFullScreen)->trigger();
         QVERIFY(LastMessage().find((blocked / "grubbleton" / "Config.ini").string()) !=
                 std::string::npos);
+        window_->Action(MenuItem::mnuSaveLoadedLevel)->trigger();
+        QCOMPARE(LastMessage(), std::string("Не удалось сохранить уровень: файл Saved.cfg "
+                                            "недоступен для записи. :-( Игра продолжается без "
+                                            "изменений."));
+        QCOMPARE(window_->game().state().intApplesLeft, std::int16_t{1});
         std::filesystem::remove(blocked);
     }
 
@@ -510,6 +516,21 @@ private slots:
         QCOMPARE(services_->modeSwitches.back(), true);
         QCOMPARE(services_->messages.size(), std::size_t{1});
         QVERIFY(LastMessage().find("Config.ini") != std::string::npos);
+
+        // On a full disk the switch is made for now, the setting written before is kept, and
+        // the message says why.
+        std::filesystem::remove(media_ / "Config.ini");
+        WriteText(media_ / "Config.ini", "1\r\n");
+        {
+            const FullDisk full;
+            fullScreen->trigger();
+        }
+        QCOMPARE(services_->modeSwitches.back(), false);
+        QCOMPARE(services_->messages.size(), std::size_t{2});
+        QCOMPARE(LastMessage(), std::string("Не удалось записать настройку в файл "
+                                            "Media/Config.ini: на диске не хватает места. Режим "
+                                            "экрана будет изменён только до выхода из игры. :-("));
+        QCOMPARE(ReadText(media_ / "Config.ini"), std::string("1\r\n"));
     }
 };
 
