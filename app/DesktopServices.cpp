@@ -2,6 +2,7 @@
 // sounds, music, the clip, the game's own modal windows, window placement and display mode.
 #include "DesktopServices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <fstream>
@@ -10,7 +11,9 @@
 #include "ClipPlayer.h"
 #include "DisplayMode.h"
 #include "GameFolders.h"
+#include "LevelCommands.h"
 #include "MediaModule.h"
+#include "Messages.h"
 #include "ModalWindows.h"
 #include "MusicPlayer.h"
 #include "Settings.h"
@@ -46,12 +49,28 @@ void DesktopServices::PrepareMedia() {
         sounds_ = players->makeSoundPlayer();
         music_ = players->makeMusicPlayer();
         makeClip_ = players->makeClipPlayer;
+        musicWatch_.setInterval(1000);
+        QObject::connect(&musicWatch_, &QTimer::timeout, [this] { WatchMusicOutput(); });
+        musicWatch_.start();
         return;
     }
     // The game plays on in silence; the intro names what is missing when the music would start.
     mediaMissing_ = "Не удалось загрузить модуль звука и видео: " + whyNot;
     sounds_ = std::make_unique<SilentSoundPlayer>();
     music_ = std::make_unique<UnavailableMusicPlayer>(mediaMissing_);
+}
+
+void DesktopServices::WatchMusicOutput() {
+    // A window of the game's waiting for an answer is left alone: the news waits its turn.
+    if (!music_->OutputLost() || QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    musicWatch_.stop();
+    if (main_ != nullptr) {
+        ShowMessageHoldingGame(main_->game(), messages::kMusicLost);
+    } else {
+        ShowMessage(std::string(messages::kMusicLost));
+    }
 }
 
 void DesktopServices::PlaySound(std::string_view fileName) {

@@ -33,6 +33,10 @@ inline std::string LevelNoWorkingCopy(const std::string& folder) {
            "(F9).";
 }
 
+// The music's output (the sound server or the sound card) went away while it played.
+inline constexpr std::string_view kMusicLost =
+    "Музыка умолкла: звуковое устройство больше не отвечает. :-( Игра продолжается без звука.";
+
 // A failure at start-up: its code and description.
 inline std::string StartupError(int code, const std::string& description) {
     return "Возникла ошибка №" + std::to_string(code) + " при загрузке игры. :-(\r\n" +

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -29,7 +30,13 @@ constexpr double kGain = 0.5;
 // Frames rendered to let a new player read its file.
 constexpr int kFirstBlock = 64;
 
-void QuietLog(int, const char*, void*) {}
+std::atomic<std::uint64_t> errorsReported{0};
+
+void QuietLog(int level, const char*, void*) {
+    if (level == FLUID_PANIC || level == FLUID_ERR) {
+        errorsReported.fetch_add(1, std::memory_order_relaxed);
+    }
+}
 
 // FluidSynth reports to the terminal what the program handles itself: a missing audio driver
 // where the machine has no sound, a refused file. It is told to keep quiet, once.
@@ -155,6 +162,10 @@ FluidPlayer StartMidiFile(const FluidSynthesizer& synthesizer,
         *firstFrames = std::move(block);
     }
     return player;
+}
+
+std::uint64_t FluidErrorsReported() {
+    return errorsReported.load(std::memory_order_relaxed);
 }
 
 }  // namespace grb

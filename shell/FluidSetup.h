@@ -35,6 +35,10 @@ private:
     fluid_synth_t* synth_ = nullptr;
 };
 
+// How many errors FluidSynth has reported so far, from any thread: an audio driver whose sound
+// server or device went away reports one and stops playing.
+std::uint64_t FluidErrorsReported();
+
 // Renders the next `frames` frames of the synthesizer into `out` as interleaved 16-bit stereo,
 // rounded without dither, so that the same sound always gives the same samples.
 void RenderFrames(const FluidSynthesizer& synthesizer, int frames, std::int16_t* out);

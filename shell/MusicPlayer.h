@@ -17,6 +17,9 @@ public:
     virtual void OpenAndPlay(const std::filesystem::path& midiFile) = 0;
     // Stops playback; harmless when nothing plays.
     virtual void Stop() = 0;
+    // Whether the music stopped on its own because its output went away (the sound server
+    // ended, the device was unplugged) since it started.
+    virtual bool OutputLost() const { return false; }
 };
 
 class SilentMusicPlayer : public MusicPlayer {

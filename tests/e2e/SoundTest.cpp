@@ -350,7 +350,7 @@ TEST_F(SoundTest, TypingMusicAndAnAppleAreHeardAtTheirMoments) {
 }
 
 // The sound server ends while the music plays (a crash, the user's session restarting it): the
-// game goes on silently, walks, eats an apple and ends as usual.
+// player is told once, and the game goes on silently, walks, eats an apple and ends as usual.
 TEST_F(SoundTest, WhenTheSoundServerGoesAwayMidMusicTheGamePlaysOn) {
     StartSoundServer();
     ASSERT_FALSE(HasFatalFailure());
@@ -364,7 +364,12 @@ TEST_F(SoundTest, WhenTheSoundServerGoesAwayMidMusicTheGamePlaysOn) {
     waitpid(server_, nullptr, 0);
     server_ = -1;
 
-    std::this_thread::sleep_for(1s);
+    // The game's message window, centred on the screen, reaches past the main window's right
+    // edge onto the black root window.
+    const auto messageShown = [&] { return AnyPixel(display_, 645, 350, 1, 1, 0xFFFFFF); };
+    WaitFor(messageShown, 10s, "the message that the music stopped");
+    Key("Return");
+    WaitFor([&] { return !messageShown(); }, 10s, "the message closing");
     WalkToTheFirstApple();
     const std::vector<unsigned long> walked = Screen();
     Key("Left");  // the player's sound plays with each step
