@@ -29,14 +29,6 @@ constexpr std::string_view kSaveNoRoom =
     "Не удалось сохранить уровень: на диске не хватает места для файла Saved.cfg. :-( "
     "Освободите место и нажмите F2 ещё раз. Игра продолжается без изменений.";
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string ScrambleLevel(int level) {
@@ -45,7 +37,7 @@ std::string ScrambleLevel(int level) {
 }
 
 std::optional<std::int16_t> UnscrambleLevel(std::string_view item) {
-    const double root = TextToNumber(ReplaceAll(std::string(item), kPointMarker, "."));
+    const double root = TextToNumber(ReplaceAll(item, kPointMarker, "."));
     return ToInt16(root * root / kScaleFactor);
 }
 

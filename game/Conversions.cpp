@@ -136,6 +136,20 @@ std::string TrimBlanks(std::string_view text) {
     return std::string(text.substr(first, last - first));
 }
 
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t found = text.find(what); found != std::string_view::npos;
+         found = text.find(what, start)) {
+        result.append(text.substr(start, found - start));
+        result.append(with);
+        start = found + what.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
 bool ItemReader::AtEnd() const {
     return pos_ >= text_.size();
 }

@@ -32,6 +32,9 @@ std::optional<std::int16_t> ToInt16(double value);
 // Removes leading and trailing blanks.
 std::string TrimBlanks(std::string_view text);
 
+// Every occurrence of `what` (not empty) in `text` replaced by `with`, from left to right.
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with);
+
 // Reads a text item by item. An item ends at a comma or a line end; a number also ends at a
 // blank, and blanks around it are skipped; a quoted item yields the text between the quotes.
 class ItemReader {

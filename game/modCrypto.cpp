@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "Conversions.h"
+
 namespace grb {
 
 // Markers: '|' is CR LF, '`' is LF, '_' is a blank. Tile items after the markers read "0|",
@@ -49,20 +51,6 @@ namespace {
 
 // The longest text a 16-bit position counter can walk.
 constexpr std::size_t kMaxRunText = 32767;
-
-std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
-    std::string result;
-    result.reserve(text.size());
-    std::size_t start = 0;
-    for (std::size_t found = text.find(what); found != std::string_view::npos;
-         found = text.find(what, start)) {
-        result.append(text.substr(start, found - start));
-        result.append(with);
-        start = found + what.size();
-    }
-    result.append(text.substr(start));
-    return result;
-}
 
 std::string ReplaceChar(std::string_view text, char what, std::string_view with) {
     return ReplaceAll(text, std::string_view(&what, 1), with);

@@ -23,20 +23,6 @@ constexpr int kMaxRunCount = 255;
 // c '~' count replaces count + 1 characters; fewer than 4 would not save anything.
 constexpr int kMinRunCount = 3;
 
-std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
-    std::string result;
-    result.reserve(text.size());
-    std::size_t start = 0;
-    for (std::size_t found = text.find(what); found != std::string_view::npos;
-         found = text.find(what, start)) {
-        result.append(text.substr(start, found - start));
-        result.append(with);
-        start = found + what.size();
-    }
-    result.append(text.substr(start));
-    return result;
-}
-
 // Which bytes are substitution characters (1) or whitespace markers (2): every character of
 // a text is looked up here, so the lists are not searched each time.
 const std::array<std::uint8_t, 256>& ReservedChars() {

@@ -64,6 +64,23 @@ TEST(ToInt16, RoundsHalfToEvenAndRefusesOverflow) {
     }
 }
 
+TEST(ReplaceAll, ReplacesLeftToRightWithoutRescanningWhatItWrote) {
+    const struct {
+        const char* text;
+        const char* what;
+        const char* with;
+        const char* result;
+    } cases[] = {
+        {"1.5", ".", "#", "1#5"},    {"aaa", "aa", "b", "ba"},  // no overlapping matches
+        {"a.a", "a", "aa", "aa.aa"},  // the replacement is not searched again
+        {"", "x", "y", ""},          {"абв", "б", "--", "а--в"},  // whole UTF-8 sequences
+        {"x~~x", "~~", "", "xx"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplaceAll(c.text, c.what, c.with), c.result) << c.text << " / " << c.what;
+    }
+}
+
 TEST(ItemReader, ReadsItemsSeparatedByLineEndsCommasAndBlanks) {
     ItemReader reader("grubbleton\r\n 1 ,2\n3 4\r\n\r\n-5,\"quoted, text\" tail,6\n7");
     EXPECT_EQ(reader.ReadText(), "grubbleton");
