@@ -32,7 +32,7 @@ const std::array<bool, 256>& LeftOvers() {
     return table;
 }
 
-void CheckDecoded(const std::string& plain) {
+GRB_NOT_FUZZED void CheckDecoded(const std::string& plain) {
     const std::array<bool, 256>& leftOvers = LeftOvers();
     for (char c : plain) {
         if (leftOvers[static_cast<unsigned char>(c)]) {

@@ -49,22 +49,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a level read from a saved item does not survive saving again");
     }
 
-    WriteBytes(saved, bytes);
-    Game& game = reused.Fresh();
-    RecordingHost& host = reused.host();
+    const Situation situation = SituationOf(bytes);
+    PutInPlace(saved, situation, bytes);
+    ReusedGame::Use use(reused);
+    Game& game = use.game();
+    RecordingHost& host = use.host();
     game.module().intLevel = 7;
     LoadSavedLevel(game);
-    Check(ReadFileBytes(saved) == std::string(bytes), "loading changed Saved.cfg");
+    switch (situation) {
+        case Situation::Bytes:
+            Check(ReadFileBytes(saved) == std::string(bytes), "loading changed Saved.cfg");
+            break;
+        case Situation::Missing:
+            Check(!std::filesystem::exists(saved), "loading made a Saved.cfg");
+            break;
+        case Situation::Folder:
+            Check(std::filesystem::is_directory(saved), "loading replaced the folder in its place");
+            break;
+    }
     Check(ReadFileBytes(media / "1.grb") == levelFile, "loading changed the level file");
     const bool started = !host.messages.empty() && host.messages.back() == messages::kReady;
     if (started) {
+        Check(situation == Situation::Bytes, "a level started without a Saved.cfg to read");
         Check(game.module().intLevel >= 0, "a saved level started as a negative number");
         Check(game.IsRunning(), "a started saved level is not running");
     } else {
         Check(host.messages.size() == 1, "a refused Saved.cfg showed other than one message");
         Check(game.module().intLevel == 7, "a refused Saved.cfg changed the level");
         Check(!game.IsRunning(), "a refused Saved.cfg started the game");
-        return 0;
+        if (situation == Situation::Bytes) {
+            return 0;
+        }
+        // Saving writes the file where there was none, and fails with one message where a
+        // folder is in the way, leaving the folder and nothing beside it.
+        host.messages.clear();
+        SaveLoadedLevel(game);
+        std::filesystem::path written = saved;
+        written += ".new";
+        Check(!std::filesystem::exists(written), "saving left its new file behind");
+        if (situation == Situation::Folder) {
+            Check(host.messages.size() == 1 && std::filesystem::is_directory(saved),
+                  "saving over a folder did not fail with one message, keeping the folder");
+            return 0;
+        }
+        Check(host.messages.empty() && std::filesystem::is_regular_file(saved),
+              "saving where there was no Saved.cfg did not write one");
     }
 
     // Whatever level was started is saved and read back unchanged.

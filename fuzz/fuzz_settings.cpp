@@ -39,13 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     const std::string_view bytes = AsText(data, size);
 
-    WriteBytes(media / "Levels.ini", bytes);
-    WriteBytes(media / "Config.ini", bytes);
+    const Situation situation = SituationOf(bytes);
+    PutInPlace(media / "Levels.ini", situation, bytes);
+    PutInPlace(media / "Config.ini", situation, bytes);
     const std::optional<std::string> first = ReadFirstItem(media / "Levels.ini");
     const std::optional<std::int16_t> count = ReadLevelCount(media);
     const bool fullScreen = ConfigSaysFullScreen(media);
-    const bool onlyBlanks = bytes.find_first_not_of(" \t") == std::string_view::npos;
-    Check(first.has_value() == !onlyBlanks, "an item was found in blanks, or none elsewhere");
+    if (situation == Situation::Bytes) {
+        const bool onlyBlanks = bytes.find_first_not_of(" \t") == std::string_view::npos;
+        Check(first.has_value() == !onlyBlanks, "an item was found in blanks, or none elsewhere");
+    } else {
+        Check(!first && !count && !fullScreen, "a missing or unreadable file gave a setting");
+    }
     Check(!count || first, "a level count came from a file without an item");
     Check(!fullScreen || count == 1, "Config.ini asked for full screen without reading as 1");
 
@@ -66,7 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     });
 
-    // The switch written over the damaged file reads back as written.
+    // The switch written over the damaged file reads back as written; a folder in its place
+    // refuses it and stays.
+    if (situation == Situation::Folder) {
+        Check(!WriteFullScreenSetting(media, true) && !ConfigSaysFullScreen(media) &&
+                  std::filesystem::is_directory(media / "Config.ini"),
+              "the setting was written over a folder in the file's place");
+        return 0;
+    }
     Check(WriteFullScreenSetting(media, true) && ConfigSaysFullScreen(media),
           "full screen did not read back after writing it");
     Check(WriteFullScreenSetting(media, false) && !ConfigSaysFullScreen(media),

@@ -1,6 +1,7 @@
 // Number and text conversions and the item reader used by every file the game reads.
 #include "Conversions.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,11 +12,27 @@ namespace grb {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+// What a character is to the item reader, as bits: the reader asks about two or three kinds
+// at once for every character of a file, with one look-up.
+constexpr std::uint8_t kBlank = 1;
+constexpr std::uint8_t kLineEnd = 2;
+constexpr std::uint8_t kComma = 4;
+
+constexpr std::array<std::uint8_t, 256> kCharKinds = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    kinds[static_cast<unsigned char>(' ')] = kBlank;
+    kinds[static_cast<unsigned char>('\t')] = kBlank;
+    kinds[static_cast<unsigned char>('\r')] = kLineEnd;
+    kinds[static_cast<unsigned char>('\n')] = kLineEnd;
+    kinds[static_cast<unsigned char>(',')] = kComma;
+    return kinds;
+}();
+
+bool IsAny(char c, std::uint8_t kinds) {
+    return (kCharKinds[static_cast<unsigned char>(c)] & kinds) != 0;
 }
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
+bool IsBlank(char c) {
+    return IsAny(c, kBlank);
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -130,7 +147,7 @@ void ItemReader::SkipBlanks() {
 }
 
 void ItemReader::SkipBlanksAndLineEnds() {
-    while (pos_ < text_.size() && (IsBlank(text_[pos_]) || IsLineEnd(text_[pos_]))) {
+    while (pos_ < text_.size() && IsAny(text_[pos_], kBlank | kLineEnd)) {
         ++pos_;
     }
 }
@@ -167,12 +184,12 @@ std::string ItemReader::ReadText() {
         item = text_.substr(pos_ + 1, close - pos_ - 1);
         pos_ = close < text_.size() ? close + 1 : close;
         // Anything between the closing quote and the end of the item is dropped.
-        while (pos_ < text_.size() && text_[pos_] != ',' && !IsLineEnd(text_[pos_])) {
+        while (pos_ < text_.size() && !IsAny(text_[pos_], kComma | kLineEnd)) {
             ++pos_;
         }
     } else {
         std::size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != ',' && !IsLineEnd(text_[pos_])) {
+        while (pos_ < text_.size() && !IsAny(text_[pos_], kComma | kLineEnd)) {
             ++pos_;
         }
         item = text_.substr(start, pos_ - start);
@@ -187,8 +204,7 @@ std::int16_t ItemReader::ReadInt16() {
         throw ReadError("input past end of text");
     }
     std::size_t start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != ',' && !IsBlank(text_[pos_]) &&
-           !IsLineEnd(text_[pos_])) {
+    while (pos_ < text_.size() && !IsAny(text_[pos_], kComma | kBlank | kLineEnd)) {
         ++pos_;
     }
     std::string_view item(text_.data() + start, pos_ - start);

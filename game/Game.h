@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "EnemyGrid.h"
@@ -45,8 +48,12 @@ public:
     void ResumeGame();
 
     // Reads a packed level file into the state, drawing the board as it goes; failures are
-    // reported through the host's message window only.
+    // reported through the host's message window only. The file is copied to the working copy,
+    // decoded there in place and read from the decoding.
     void LoadLevel(const std::filesystem::path& path);
+    // The same load from the bytes of a packed level file, without any file: the same
+    // decoding, reading, drawing, messages and state, only the working copy is left out.
+    void LoadLevelBytes(std::string_view packed);
     std::filesystem::path LevelPath(int level) const;
     // A file of the game's data in the Media folder.
     std::filesystem::path MediaPath(std::string_view fileName) const;
@@ -104,9 +111,16 @@ private:
     bool MoveEnemy(Step step);
     // The chase rule for enemy j; true when it stepped or fell.
     bool ChaseEnemy(int j);
+    void VisitAllWaiting(int after, bool thisPass);
+    void FreeCellForWaitingEnemies(int mover, int x, int y);
     bool StepPlayer(int dx, int dy, int spriteBase, const char* direction);
     void TurnPlayer(int spriteBase, const char* direction);
     void RepaintPlayerCell();
+    // Reads a decoded level into the state: `decode` gives the decoded bytes and may throw,
+    // which counts as damage. The failure's message, or empty when the level was read.
+    std::string_view ReadDecodedLevel(const std::function<std::string()>& decode);
+    // Shows a failed load's message, or readies a loaded level for play.
+    void FinishLoad(std::string_view failure);
     void ReadLevelItems(ItemReader& reader);
     void ResizeEnemies(int count);
     void Refill(int hole);
@@ -121,7 +135,8 @@ private:
     bool drawing_ = true;
     // Live only inside an enemy tick, where nothing but the enemies' own moves change them.
     EnemyGrid enemyGrid_;
-    std::vector<std::int16_t> waitingEnemies_;
+    EnemyPasses enemyPasses_;
+    bool inEnemyTick_ = false;
     int catchesInTick_ = 0;
 };
 

@@ -1,4 +1,7 @@
 // The enemy tick: every enemy falls or steps one cell toward the player.
+#include <array>
+#include <utility>
+
 #include "Game.h"
 #include "PictureSet.h"
 
@@ -13,33 +16,32 @@ void Game::EnemyTick() {
         s.Enemies[i].bolMoved = 0;
     }
     const int passes = s.intEnemyCount;
-    // Every pass visits the enemies in index order and passes over those that have moved in
-    // this tick; visiting only the ones still waiting is the same walk, without the skips.
-    std::vector<std::int16_t>& waiting = waitingEnemies_;
-    auto collectWaiting = [&](int after) {
-        waiting.clear();
-        for (int i = after + 1; i <= s.intEnemyCount; ++i) {
-            if (!s.Enemies[i].bolMoved) {
-                waiting.push_back(static_cast<std::int16_t>(i));
-            }
-        }
-    };
-    collectWaiting(0);
+    if (passes == 0) {
+        return;
+    }
+    // Every pass visits the enemies in index order, passing over those that have moved in this
+    // tick. The board and the player stay as they are during a tick, so an enemy whose step or
+    // fall was refused is refused again unless a cell next to it has been left since: a pass
+    // visits only the enemies for which that is so (all of them the first time), which is the
+    // same walk without the visits that change nothing.
+    EnemyPasses& visits = enemyPasses_;
+    visits.Start(s.intEnemyCount);
     enemyGrid_.Build(s.Enemies, s.intEnemyCount);
+    inEnemyTick_ = true;
     for (int pass = 1; pass <= passes; ++pass) {
         bool anyMoved = false;
-        for (std::size_t k = 0; k < waiting.size(); ++k) {
-            const int j = waiting[k];
+        for (int j = visits.NextThisPass(0); j != 0; j = visits.NextThisPass(j)) {
             const int caughtBefore = catchesInTick_;
             if (ChaseEnemy(j)) {
                 anyMoved = true;
             }
             if (catchesInTick_ != caughtBefore) {
-                // The defeat message ran other events, which may have changed the enemies: the
-                // pass goes on over whoever now comes after j, from a fresh grid.
-                collectWaiting(j);
-                k = static_cast<std::size_t>(-1);
+                // The defeat message ran other events, which may have changed anything: the
+                // pass goes on over every waiting enemy after j, the next over all of them.
                 enemyGrid_.Build(s.Enemies, s.intEnemyCount);
+                visits.Resize(s.intEnemyCount);
+                VisitAllWaiting(j, true);
+                VisitAllWaiting(0, false);
             }
         }
         // A pass in which nobody moved leaves everything as it was, so every later pass
@@ -47,9 +49,45 @@ void Game::EnemyTick() {
         if (!anyMoved) {
             break;
         }
-        collectWaiting(0);
+        if (!enemyGrid_.active()) {
+            VisitAllWaiting(0, false);  // without the grid nobody knows who was freed
+        }
+        visits.NextPass();
     }
+    inEnemyTick_ = false;
     enemyGrid_.Deactivate();
+    // Every pass ends with the last enemy of the list.
+    if (s.intEnemyCount > 0) {
+        s.intCurrentEnemy = s.intEnemyCount;
+    }
+}
+
+void Game::VisitAllWaiting(int after, bool thisPass) {
+    for (int i = after + 1; i <= state_.intEnemyCount; ++i) {
+        if (!state_.Enemies[i].bolMoved) {
+            enemyPasses_.Visit(i, thisPass);
+        }
+    }
+}
+
+// Enemy `mover` has left cell (x, y): the waiting enemies that would step or fall into it get
+// another try, later in this pass if they come after it, else in the next one.
+void Game::FreeCellForWaitingEnemies(int mover, int x, int y) {
+    if (!enemyGrid_.active()) {
+        return;
+    }
+    const std::array<std::pair<int, int>, 4> neighbours{
+        {{x, y - kCellSize}, {x, y + kCellSize}, {x - kCellSize, y}, {x + kCellSize, y}}};
+    for (const auto& [nx, ny] : neighbours) {
+        if (!IsOnGrid(nx, ny)) {
+            continue;
+        }
+        for (int e = enemyGrid_.At(nx, ny); e != 0; e = enemyGrid_.NextOnCell(e)) {
+            if (e != mover && !state_.Enemies[e].bolMoved) {
+                enemyPasses_.Visit(e, e > mover);
+            }
+        }
+    }
 }
 
 bool Game::ChaseEnemy(int j) {
@@ -128,6 +166,9 @@ bool Game::MoveEnemy(Step step) {
     e.intY = static_cast<std::int16_t>(y + dy);
     if (enemyGrid_.active()) {
         enemyGrid_.Move(s.intCurrentEnemy, x, y, e.intX, e.intY);
+    }
+    if (inEnemyTick_) {
+        FreeCellForWaitingEnemies(s.intCurrentEnemy, x, y);
     }
     DrawSprite(spriteBase + e.intFrame, e.intX, e.intY);
     if (e.intX == s.intPlayerX && e.intY == s.intPlayerY) {

@@ -1,4 +1,4 @@
-// LoadLevel: copy, decode, read and draw a packed level file.
+// LoadLevel: copy, decode, read and draw a packed level file (or its bytes, without files).
 #include <stdexcept>
 
 #include "Conversions.h"
@@ -23,28 +23,46 @@ std::int16_t ReadCoordinate(ItemReader& reader, int last) {
 }  // namespace
 
 void Game::LoadLevel(const std::filesystem::path& path) {
-    host_.SetMenuEnabled(MenuItem::ReRun, true);
-    host_.SetMenuEnabled(MenuItem::mnuSaveLoadedLevel, true);
-    host_.SetMenuEnabled(MenuItem::Pause, true);
-    std::string_view failure;
-    try {
-        // Held until the level is read: meanwhile no other load, of this program or of another
-        // copy of the game, touches the same working copy. Let go before any message waits.
-        const std::unique_ptr<WorkingCopy> workingCopy = folders_->MakeWorkingCopy();
+    // Held until the level is read: meanwhile no other load, of this program or of another
+    // copy of the game, touches the same working copy. Let go before any message waits.
+    std::unique_ptr<WorkingCopy> workingCopy;
+    const std::string_view failure = ReadDecodedLevel([&] {
+        workingCopy = folders_->MakeWorkingCopy();
         std::filesystem::copy_file(path, workingCopy->path(),
                                    std::filesystem::copy_options::overwrite_existing);
         // The decoded working copy, as it stands in the file after decoding.
-        ItemReader reader(DecodeLevelFile(workingCopy->path()));
+        return DecodeLevelFile(workingCopy->path());
+    });
+    if (failure.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(workingCopy->path(), ignored);
+    }
+    workingCopy.reset();
+    FinishLoad(failure);
+}
+
+void Game::LoadLevelBytes(std::string_view packed) {
+    FinishLoad(ReadDecodedLevel([packed] { return DecodeLevelBytes(packed); }));
+}
+
+std::string_view Game::ReadDecodedLevel(const std::function<std::string()>& decode) {
+    host_.SetMenuEnabled(MenuItem::ReRun, true);
+    host_.SetMenuEnabled(MenuItem::mnuSaveLoadedLevel, true);
+    host_.SetMenuEnabled(MenuItem::Pause, true);
+    try {
+        ItemReader reader(decode());
         if (reader.ReadText() != kMagicWord) {
-            failure = messages::kLevelUnreadable;
-        } else {
-            ReadLevelItems(reader);
-            std::filesystem::remove(workingCopy->path());
+            return messages::kLevelUnreadable;
         }
+        ReadLevelItems(reader);
     } catch (const std::exception&) {
         // Whatever was read before the failure stays in the state; the message says so.
-        failure = messages::kLevelDamaged;
+        return messages::kLevelDamaged;
     }
+    return {};
+}
+
+void Game::FinishLoad(std::string_view failure) {
     if (!failure.empty()) {
         host_.ShowMessage(std::string(failure));
         return;

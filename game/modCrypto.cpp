@@ -1,6 +1,7 @@
 // Level file decoding: the substitution table, run expansion and the whitespace markers.
 #include "modCrypto.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -64,37 +65,9 @@ std::string ReplaceChar(std::string_view text, char what, std::string_view with)
     return ReplaceAll(text, std::string_view(&what, 1), with);
 }
 
-}  // namespace
-
-std::string ExpandRuns(std::string_view text) {
-    const std::size_t length = text.size();
-    if (length > kMaxRunText) {
-        throw std::runtime_error("packed text has " + std::to_string(length) +
-                                 " characters; at most 32767 can be expanded");
-    }
-    std::string result;
-    result.reserve(length);
-    // A marker as the very first character has nothing to repeat and adds nothing.
-    bool havePrevious = false;
-    char previous = '\0';
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (c == kRunMarker) {
-            if (i + 1 == length) {
-                throw std::runtime_error("packed text ends with a run marker and no count");
-            }
-            const std::size_t count = static_cast<unsigned char>(text[i + 1]);
-            if (havePrevious) {
-                result.append(count, previous);
-            }
-            ++i;
-        } else {
-            result.push_back(c);
-        }
-        previous = c;
-        havePrevious = true;
-    }
-    return result;
+std::string TooLongToExpand(std::size_t length) {
+    return "packed text has " + std::to_string(length) +
+           " characters; at most 32767 can be expanded";
 }
 
 // What each byte becomes after all 25 substitution steps. Steps replace single characters, so
@@ -115,6 +88,105 @@ const std::array<std::string, 256>& Expansions() {
     return table;
 }
 
+// What each character becomes in the last steps, the tag aside: a whitespace marker its
+// whitespace, a quote nothing, any other character itself.
+struct Finished {
+    std::array<char, 2> bytes;
+    std::size_t length;
+};
+
+const std::array<Finished, 256>& FinishedChars() {
+    static const std::array<Finished, 256> table = [] {
+        std::array<Finished, 256> finished{};
+        for (int byte = 0; byte < 256; ++byte) {
+            finished[static_cast<std::size_t>(byte)] = {{static_cast<char>(byte), '\0'}, 1};
+        }
+        const auto set = [&finished](char c, Finished becomes) {
+            finished[static_cast<unsigned char>(c)] = becomes;
+        };
+        set(kWhitespaceMarkers[0], {{'\r', '\n'}, 2});
+        set(kWhitespaceMarkers[1], {{'\n', '\0'}, 1});
+        set(kWhitespaceMarkers[2], {{' ', '\0'}, 1});
+        set('"', {{'\0', '\0'}, 0});
+        return finished;
+    }();
+    return table;
+}
+
+// Appends `part` with every character finished (the tag aside).
+void AppendFinished(std::string& plain, std::string_view part) {
+    const std::array<Finished, 256>& finished = FinishedChars();
+    const std::size_t start = plain.size();
+    plain.resize(start + 2 * part.size());  // no character becomes more than two
+    char* out = plain.data() + start;
+    for (const char c : part) {
+        const Finished& f = finished[static_cast<unsigned char>(c)];
+        out[0] = f.bytes[0];
+        out[1] = f.bytes[1];
+        out += f.length;
+    }
+    plain.resize(static_cast<std::size_t>(out - plain.data()));
+}
+
+// The last steps after run expansion: the whitespace markers, the tag and the quotes. Each
+// step's output holds none of the characters a later step looks for (no marker, quote or
+// tag letter), so deciding each character where it stands does what the steps do one after
+// another: the markers become CR LF, LF and a blank, each "grb" the magic word, and the quotes
+// are dropped last (so "g\"rb" stays "grb").
+std::string FinishDecoding(std::string_view expanded) {
+    std::string plain;
+    plain.reserve(expanded.size() * 2);
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t tag = std::min(expanded.find(kMagicTag, from), expanded.size());
+        AppendFinished(plain, expanded.substr(from, tag - from));
+        if (tag == expanded.size()) {
+            break;
+        }
+        plain += kMagicWord;
+        from = tag + kMagicTag.size();
+    }
+    return plain;
+}
+
+}  // namespace
+
+std::string ExpandRuns(std::string_view text) {
+    const std::size_t length = text.size();
+    if (length > kMaxRunText) {
+        throw std::runtime_error(TooLongToExpand(length));
+    }
+    std::string result;
+    result.reserve(length);
+    // The text between markers is copied as it stands. The character a marker repeats is the
+    // one before it, which is the marker itself when it follows another run. A marker as the
+    // very first character has nothing to repeat and adds nothing.
+    bool havePrevious = false;
+    char previous = '\0';
+    for (std::size_t i = 0; i < length;) {
+        const std::size_t marker = std::min(text.find(kRunMarker, i), length);
+        if (marker > i) {
+            result.append(text.substr(i, marker - i));
+            previous = text[marker - 1];
+            havePrevious = true;
+        }
+        if (marker == length) {
+            break;
+        }
+        if (marker + 1 == length) {
+            throw std::runtime_error("packed text ends with a run marker and no count");
+        }
+        const std::size_t count = static_cast<unsigned char>(text[marker + 1]);
+        if (havePrevious) {
+            result.append(count, previous);
+        }
+        previous = kRunMarker;
+        havePrevious = true;
+        i = marker + 2;
+    }
+    return result;
+}
+
 std::string DecodeText(std::string_view packed) {
     // No step makes the text shorter, so a packed text past the run expansion's limit can only
     // fail there: refuse it before substituting, which would multiply a huge file many times.
@@ -123,18 +195,29 @@ std::string DecodeText(std::string_view packed) {
                                  " characters; at most 32767 can be expanded");
     }
     const std::array<std::string, 256>& expansions = Expansions();
+    // The substituted length is known before substituting: a text the run expansion would
+    // refuse is refused without being built, in the expansion's own words.
+    std::size_t substituted = 0;
+    for (const char c : packed) {
+        substituted += expansions[static_cast<unsigned char>(c)].size();
+    }
+    if (substituted > kMaxRunText) {
+        throw std::runtime_error(TooLongToExpand(substituted));
+    }
     std::string text;
-    text.reserve(packed.size() * 8);
+    text.reserve(substituted);
     for (const char c : packed) {
         text += expansions[static_cast<unsigned char>(c)];
     }
-    text = ExpandRuns(text);
-    text = ReplaceChar(text, kWhitespaceMarkers[0], "\r\n");
-    text = ReplaceChar(text, kWhitespaceMarkers[1], "\n");
-    text = ReplaceChar(text, kWhitespaceMarkers[2], " ");
-    text = ReplaceAll(text, kMagicTag, kMagicWord);
-    std::erase(text, '"');
-    return text;
+    return FinishDecoding(ExpandRuns(text));
+}
+
+std::string DecodeLevelBytes(std::string_view packed) {
+    std::string plain = DecodeText(packed);
+    if (plain.size() < packed.size()) {
+        plain.append(packed.substr(plain.size()));  // the tail a decoding in place leaves
+    }
+    return plain;
 }
 
 std::string DecodeLevelFile(const std::filesystem::path& path) {
@@ -149,27 +232,25 @@ std::string DecodeLevelFile(const std::filesystem::path& path) {
             throw std::runtime_error("cannot read level file " + path.string());
         }
     }
-    std::string plain;
+    std::string decoded;
     try {
-        plain = DecodeText(packed);
+        decoded = DecodeLevelBytes(packed);
     } catch (const std::runtime_error& error) {
         throw std::runtime_error("level file " + path.string() + ": " + error.what());
     }
-    // Written over the packed bytes without truncating: a shorter result keeps the old tail.
+    // Written over the packed bytes without truncating: the file then holds exactly the
+    // decoded bytes, a shorter plain text followed by the old tail.
     std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!out) {
         throw std::runtime_error("cannot open level file " + path.string() + " for writing");
     }
     out.seekp(0);
-    out.write(plain.data(), static_cast<std::streamsize>(plain.size()));
+    out.write(decoded.data(), static_cast<std::streamsize>(decoded.size()));
     out.close();
     if (!out) {
         throw std::runtime_error("cannot write level file " + path.string());
     }
-    if (plain.size() < packed.size()) {
-        plain.append(packed, plain.size(), std::string::npos);  // the tail left in the file
-    }
-    return plain;
+    return decoded;
 }
 
 }  // namespace grb

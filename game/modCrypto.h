@@ -31,9 +31,15 @@ std::string ExpandRuns(std::string_view text);
 // Packed text to plain level text (substitute, expand runs, whitespace, tag, quotes).
 std::string DecodeText(std::string_view packed);
 
+// The bytes a packed level file holds once it is decoded in place: the plain text, followed by
+// the packed file's last bytes when the plain text is shorter. No file is touched; throws
+// std::runtime_error as DecodeText does.
+std::string DecodeLevelBytes(std::string_view packed);
+
 // Decodes the file at path in place. The file is not shortened: a shorter result leaves the
 // packed file's last bytes behind it. Returns the file's content as it now stands, so that the
-// reader need not read it back. Throws std::runtime_error on any failure.
+// reader need not read it back (DecodeLevelBytes of the packed bytes). Throws
+// std::runtime_error on any failure.
 std::string DecodeLevelFile(const std::filesystem::path& path);
 
 }  // namespace grb

@@ -2,6 +2,7 @@
 #include "LevelPacker.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -36,14 +37,28 @@ std::string ReplaceAll(std::string_view text, std::string_view what, std::string
     return result;
 }
 
-bool IsSubstitutionChar(char c) {
-    return std::any_of(kSubstitutions.begin(), kSubstitutions.end(),
-                       [c](const Substitution& step) { return step.from == c; });
+// Which bytes are substitution characters (1) or whitespace markers (2): every character of
+// a text is looked up here, so the lists are not searched each time.
+const std::array<std::uint8_t, 256>& ReservedChars() {
+    static const std::array<std::uint8_t, 256> table = [] {
+        std::array<std::uint8_t, 256> reserved{};
+        for (const Substitution& step : kSubstitutions) {
+            reserved[static_cast<unsigned char>(step.from)] = 1;
+        }
+        for (char marker : kWhitespaceMarkers) {
+            reserved[static_cast<unsigned char>(marker)] = 2;
+        }
+        return reserved;
+    }();
+    return table;
 }
 
-bool IsMarkerChar(char c) {
-    return std::find(kWhitespaceMarkers.begin(), kWhitespaceMarkers.end(), c) !=
-           kWhitespaceMarkers.end();
+bool IsSubstitutionChar(char c) {
+    return ReservedChars()[static_cast<unsigned char>(c)] == 1;
+}
+
+bool IsSubstitutionOrMarkerChar(char c) {
+    return ReservedChars()[static_cast<unsigned char>(c)] != 0;
 }
 
 std::string Describe(char c) {
@@ -57,15 +72,16 @@ std::string Describe(char c) {
 void RequirePackable(std::string_view plain) {
     for (std::size_t i = 0; i < plain.size(); ++i) {
         const char c = plain[i];
-        const std::string where = " at position " + std::to_string(i);
+        // The position is put into words only for the character that is refused.
+        const auto where = [i] { return " at position " + std::to_string(i); };
         if (c == kRunMarker) {
-            throw std::invalid_argument("cannot pack the run marker '~'" + where);
+            throw std::invalid_argument("cannot pack the run marker '~'" + where());
         }
         if (c == '"') {
-            throw std::invalid_argument("cannot pack a double quote" + where);
+            throw std::invalid_argument("cannot pack a double quote" + where());
         }
-        if (IsSubstitutionChar(c) || IsMarkerChar(c)) {
-            throw std::invalid_argument("cannot pack " + Describe(c) + where +
+        if (IsSubstitutionOrMarkerChar(c)) {
+            throw std::invalid_argument("cannot pack " + Describe(c) + where() +
                                         ": the packed form reserves it");
         }
     }
@@ -133,7 +149,10 @@ std::string CompressRuns(std::string_view text) {
 // only earlier steps' characters have been put in), so running the steps forward restores it.
 std::string Substitute(std::string text) {
     for (auto step = kSubstitutions.rbegin(); step != kSubstitutions.rend(); ++step) {
-        text = ReplaceAll(text, step->to, std::string_view(&step->from, 1));
+        // Most steps find nothing to undo; only those that do copy the text.
+        if (text.find(step->to) != std::string::npos) {
+            text = ReplaceAll(text, step->to, std::string_view(&step->from, 1));
+        }
     }
     return text;
 }

@@ -13,31 +13,10 @@
 #include "BoardView.h"
 #include "LevelPacker.h"
 #include "LevelSource.h"
-#include "MainServices.h"
-#include "Random.h"
-#include "SystemClock.h"
+#include "QuietMainServices.h"
 #include "frmMain.h"
 
 namespace {
-
-// Confirms every modal window at once.
-class ProbeServices : public grb::MainServices {
-public:
-    float Clock() override { return grb::SecondsSinceMidnight(); }
-    float Random() override { return random_.Next(); }
-    void Randomize(float seed) override { random_.Seed(seed); }
-    void PlaySound(std::string_view) override {}
-    void ShowMessage(const std::string&) override {}
-    std::string InputText(const std::string&) override { return {}; }
-    void Wait(float) override {}
-    void PlaceOnTop(QWidget*, bool) override {}
-    void EnterFullScreenMode() override {}
-    void LeaveFullScreenMode() override {}
-    void Shutdown() override {}
-
-private:
-    grb::RandomGenerator random_;
-};
 
 std::filesystem::path MakeMedia() {
     const std::filesystem::path media =
@@ -66,7 +45,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::filesystem::path media = MakeMedia();
-    ProbeServices services;
+    grb::QuietMainServices services;
     const std::unique_ptr<grb::GameFolders> folders = grb::GameFolders::InOneFolder(media);
     grb::frmMain window(services, *folders);
     window.SetFadeMilliseconds(0);

@@ -9,33 +9,10 @@
 #include <memory>
 
 #include "GameFolders.h"
-#include "MainServices.h"
-#include "Random.h"
-#include "SystemClock.h"
+#include "QuietMainServices.h"
 #include "frmMain.h"
 
-namespace {
-
-// Confirms every modal window at once and makes no sound.
-class QuietServices : public grb::MainServices {
-public:
-    float Clock() override { return grb::SecondsSinceMidnight(); }
-    float Random() override { return random_.Next(); }
-    void Randomize(float seed) override { random_.Seed(seed); }
-    void PlaySound(std::string_view) override {}
-    void ShowMessage(const std::string&) override {}
-    std::string InputText(const std::string&) override { return {}; }
-    void Wait(float) override {}
-    void PlaceOnTop(QWidget*, bool) override {}
-    void EnterFullScreenMode() override {}
-    void LeaveFullScreenMode() override {}
-    void Shutdown() override {}
-
-private:
-    grb::RandomGenerator random_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -55,7 +32,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         grb::GameFolders folders(plan);
-        QuietServices services;
+        grb::QuietMainServices services;
         grb::frmMain window(services, folders);
         window.SetFadeMilliseconds(0);
         QSignalSpy started(&window, &grb::frmMain::Started);

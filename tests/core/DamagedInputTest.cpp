@@ -260,6 +260,46 @@ TEST_P(DamagedLevelTest, ReportsKeepsTheFileAndPlaysOn) {
     }
 }
 
+// The same bytes loaded without files end the same way as the load from the file: message,
+// menu, state and board picture alike, and no working copy is made.
+TEST_P(DamagedLevelTest, LoadsFromBytesAsFromTheFile) {
+    const DamagedLevel& c = GetParam();
+    const std::filesystem::path level = game.LevelPath(2);
+    const std::filesystem::path workingCopy = level.parent_path() / "_ItLevel.grb";
+    FakeHost bytesHost;
+    Game fromBytes(bytesHost, media);
+    fromBytes.LoadLevelBytes(ReadFile(game.LevelPath(1)));
+    ASSERT_TRUE(bytesHost.messages.empty());
+    c.make(level);
+    const std::optional<std::string> bytes = ReadFileBytes(level);
+    if (!bytes || std::filesystem::is_directory(workingCopy)) {
+        GTEST_SKIP() << "the damage is in the files, not in the bytes";
+    }
+
+    fromBytes.LoadLevelBytes(*bytes);
+    EXPECT_FALSE(std::filesystem::exists(workingCopy));
+    game.LoadLevel(level);
+
+    EXPECT_EQ(bytesHost.messages, host.messages);
+    for (MenuItem item : {MenuItem::ReRun, MenuItem::mnuSaveLoadedLevel, MenuItem::Pause}) {
+        EXPECT_EQ(bytesHost.IsMenuEnabled(item), host.IsMenuEnabled(item)) << MenuItemName(item);
+    }
+    const GameState& a = fromBytes.state();
+    const GameState& b = game.state();
+    EXPECT_EQ(a.intBoard, b.intBoard);
+    EXPECT_EQ(a.intApplesLeft, b.intApplesLeft);
+    EXPECT_EQ(a.intPlayerX, b.intPlayerX);
+    EXPECT_EQ(a.intPlayerY, b.intPlayerY);
+    ASSERT_EQ(a.intEnemyCount, b.intEnemyCount);
+    ASSERT_EQ(a.Enemies.size(), b.Enemies.size());
+    for (std::size_t i = 1; i < a.Enemies.size(); ++i) {
+        ASSERT_EQ(a.Enemies[i].intX, b.Enemies[i].intX) << "enemy " << i;
+        ASSERT_EQ(a.Enemies[i].intY, b.Enemies[i].intY) << "enemy " << i;
+    }
+    EXPECT_EQ(a.intHoleCount, b.intHoleCount);
+    EXPECT_TRUE(fromBytes.Picture1().Image().pixels == game.Picture1().Image().pixels);
+}
+
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedLevelTest, ::testing::ValuesIn(kDamagedLevels),
                          [](const auto& test) { return std::string(test.param.name); });
 

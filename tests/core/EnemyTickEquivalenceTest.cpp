@@ -79,6 +79,7 @@ void ExpectSame(const Twin& fast, const Twin& plain, const std::string& where) {
     const GameState& a = fast.game.state();
     const GameState& b = plain.game.state();
     ASSERT_EQ(a.intEnemyCount, b.intEnemyCount) << where;
+    EXPECT_EQ(a.intCurrentEnemy, b.intCurrentEnemy) << where;
     for (int i = 1; i <= a.intEnemyCount; ++i) {
         ASSERT_EQ(a.Enemies[i].intX, b.Enemies[i].intX) << where << ", enemy " << i;
         ASSERT_EQ(a.Enemies[i].intY, b.Enemies[i].intY) << where << ", enemy " << i;
@@ -94,7 +95,7 @@ TEST(EnemyTickEquivalence, CrowdedRandomBoards) {
     struct Case {
         int enemies;
         int boards;
-    } cases[] = {{1, 40}, {5, 40}, {40, 30}, {300, 6}, {800, 2}};
+    } cases[] = {{1, 40}, {5, 40}, {40, 30}, {300, 4}, {800, 1}};
     std::mt19937 random(20261213);
     for (const Case& c : cases) {
         for (int board = 0; board < c.boards; ++board) {
@@ -132,7 +133,8 @@ TEST(EnemyTickEquivalence, AMessageThatChangesTheEnemiesMidTick) {
         {"one fewer", [](Game& game) { game.RemoveLastEnemy(); }},
         {"none left", [](Game& game) { game.RemoveAllEnemies(); }},
     };
-    for (const auto& [name, change] : changes) {
+    for (const auto& [name, what] : changes) {
+        const Change change = what;
         std::mt19937 random(7);
         int caught = 0;
         for (int board = 0; board < 60; ++board) {

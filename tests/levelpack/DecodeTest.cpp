@@ -101,6 +101,13 @@ TEST(DecodeText, Cases) {
         {"tag is case-sensitive", "GRB", "GRB"},
         {"quotes are removed", "\"1\",\"2\"", "1,2"},
         {"quotes are removed after the tag", "g\"rb", "grb"},
+        {"a quote inside the tag", "gr\"b", "grb"},
+        {"quoted tag", "\"grb\"", "grubbleton"},
+        {"a marker inside the tag", "gr|b", "gr\r\nb"},
+        {"tag after a g", "ggrb", "ggrubbleton"},
+        {"tags one after another", "grbgrb", "grubbletongrubbleton"},
+        {"tag made by a run", "g~\x01rb", "ggrubbleton"},
+        {"tag cut at the end", "gr", "gr"},
         {"a pair step", "KTDWM", "0\r\n2\r\n1\r\n3\r\n4\r\n"},
         {"a step made of a later step", "A", "0\r\n0\r\n"},
         {"three steps deep", "S",
@@ -127,6 +134,28 @@ TEST(DecodeText, PassesRunErrorsOn) {
     EXPECT_THROW(DecodeText("12~"), std::runtime_error);
     // 'S' stands for 40 characters, so this is over the limit only after substitution.
     EXPECT_THROW(DecodeText(std::string(820, 'S')), std::runtime_error);
+}
+
+struct InPlaceCase {
+    const char* name;
+    std::string packed;
+    std::string decoded;
+};
+
+// What the file holds after decoding in place, computed without a file.
+TEST(DecodeLevelBytes, KeepsThePackedTailBehindAShorterText) {
+    const InPlaceCase cases[] = {
+        {"shorter: the old tail stays", "\"\"\"7\"5~\0"s, "75" + "\"7\"5~\0"s},
+        {"as long", "0,1", "0,1"},
+        {"longer", "grb", "grubbleton"},
+        {"empty", "", ""},
+        {"only quotes", "\"\"\"", "\"\"\""},
+    };
+    for (const InPlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeLevelBytes(c.packed), c.decoded);
+    }
+    EXPECT_THROW(DecodeLevelBytes("12~"), std::runtime_error);
 }
 
 class DecodeLevelFileTest : public ::testing::Test {
@@ -157,8 +186,9 @@ TEST_F(DecodeLevelFileTest, ShorterResultLeavesThePackedTail) {
     // Decodes to "7" + "5": quotes vanish and a count-0 run drops its marker and count.
     const std::string packed = "\"\"\"7\"5~\0"s;
     const auto path = Write(packed);
-    DecodeLevelFile(path);
+    const std::string returned = DecodeLevelFile(path);
     EXPECT_EQ(Read(path), "75" + packed.substr(2));
+    EXPECT_EQ(returned, Read(path));
 }
 
 TEST_F(DecodeLevelFileTest, LongerResultReplacesTheFile) {

@@ -122,28 +122,39 @@ TEST(PackText, RoundTripsTheMagicWordAnywhere) {
 }
 
 TEST(PackText, RefusesWhatThePackedFormCannotCarry) {
-    const std::string refused[] = {
-        "grubbleton\r\n0~1",    // run marker
-        "grubbleton\r\n\"0\"",  // quote
-        "grubbleton\r\nQ",      // substitution characters
-        "grubbleton\r\n#",      //
-        "grubbleton\r\n@",      //
-        "grubbleton\r\n0|",     // whitespace markers
-        "grubbleton\r\n0`",     //
-        "grubbleton\r\n0_",     //
-        "grubbleton\r\ngrb",    // a stray tag
-        "grbubbleton",          //
-        [] {                    // no runs to shorten it, so too long to expand
-            std::string text;
-            for (int i = 0; i < 20000; ++i) {
-                text += "12";
-            }
-            return text;
-        }(),
+    struct Refused {
+        std::string text;
+        const char* said;  // what the refusal names
     };
-    for (const std::string& text : refused) {
-        SCOPED_TRACE(text.substr(0, 40));
-        EXPECT_THROW(PackText(text), std::invalid_argument);
+    const Refused refused[] = {
+        {"grubbleton\r\n0~1", "'~' at position 13"},
+        {"grubbleton\r\n\"0\"", "double quote at position 12"},
+        {"grubbleton\r\nQ", "'Q' at position 12"},
+        {"grubbleton\r\n#", "'#' at position 12"},
+        {"grubbleton\r\n@", "'@' at position 12"},
+        {"grubbleton\r\n0|", "'|' at position 13"},
+        {"grubbleton\r\n0`", "'`' at position 13"},
+        {"grubbleton\r\n0_", "'_' at position 13"},
+        {"grubbleton\r\ngrb", "\"grb\" at position 12"},
+        {"grbubbleton", "\"grb\" at position 0"},
+        {"0,Q,~", "'Q' at position 2"},  // the first refused character is named
+        {[] {                            // no runs to shorten it, so too long to expand
+             std::string text;
+             for (int i = 0; i < 20000; ++i) {
+                 text += "12";
+             }
+             return text;
+         }(),
+         "too long"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        try {
+            PackText(c.text);
+            ADD_FAILURE() << "packed";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
+        }
     }
     // Every substitution character, not only the ones listed above.
     for (const Substitution& step : kSubstitutions) {
