@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # The monkey: the desktop program, built under AddressSanitizer and UndefinedBehaviorSanitizer,
-# played for MINUTES (3 unless given) with random input from SEED (a new one unless given) in
+# played for SECONDS (180 unless given) with random input from SEED (a new one unless given) in
 # Xvfb under the openbox window manager, with a sound server. grbmonkey watches it the whole
 # time: the program lives, its main window answers within a second, its memory does not grow,
 # Saved.cfg and Config.ini always read back valid, the display mode is the desktop's again at
 # the end; this script adds that no sanitizer reported anything. The same seed replays the same
 # input (timing aside).
 #
-# bash scripts/monkey.sh [MINUTES] [SEED]
+# bash scripts/monkey.sh [SECONDS] [SEED]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/sanitized-gui.sh"
 
-minutes="${1:-3}"
+seconds="${1:-180}"
 seed="${2:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}"
 
 if [ -z "${GRB_MONKEY_BUILT:-}" ]; then
@@ -57,25 +57,19 @@ done
 export DISPLAY=":$(cat "$scratch/display")"
 start_window_manager
 start_sound_server
-mode_before="$(xrandr --query | grep '\*' || true)"
 
 export GRB_SANITIZER_LOGS="$out/reports"
 # A small quarantine for freed memory, filled within the warm-up: the memory readings after it
 # are the program's own.
-export GRB_EXTRA_ASAN_OPTIONS="quarantine_size_mb=16"
+export GRB_EXTRA_ASAN_OPTIONS="quarantine_size_mb=16${GRB_EXTRA_ASAN_OPTIONS:+:$GRB_EXTRA_ASAN_OPTIONS}"
 sanitizer_options
 
-echo "== monkey: $minutes minutes, seed $seed (bash scripts/monkey.sh $minutes $seed replays it), display $DISPLAY"
+echo "== monkey: $seconds s, seed $seed (bash scripts/monkey.sh $seconds $seed replays it), display $DISPLAY"
 status=0
-"$SANITIZE_GUI_BUILD/bin/grbmonkey" --seconds "$((minutes * 60))" --seed "$seed" \
+"$SANITIZE_GUI_BUILD/bin/grbmonkey" --seconds "$seconds" --seed "$seed" \
     --player-folder "$GAME_FOLDER/Media" --log "$out/actions.log" --shots "$out" \
     -- "$GAME_FOLDER/grubbleton" 2>"$out/program.log" || status=$?
 
-mode_after="$(xrandr --query | grep '\*' || true)"
-if [ "$mode_before" != "$mode_after" ]; then
-    echo "the display mode is not restored: xrandr shows \"$mode_after\", before \"$mode_before\""
-    status=1
-fi
 no_sanitizer_reports "$out/reports" || status=1
 if [ "$status" -ne 0 ]; then
     echo "monkey FAILED (seed $seed); the log of its actions and the program's messages are in $out"

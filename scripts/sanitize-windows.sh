@@ -26,7 +26,7 @@ failed=()
 no_sanitizer_reports "$logs" || failed+=("sanitizer reports")
 tested=$(date +%s)
 
-GRB_MONKEY_BUILT=1 bash "$ROOT/scripts/monkey.sh" 3 "${GRB_MONKEY_SEED:-}" || failed+=("monkey")
+GRB_MONKEY_BUILT=1 bash "$ROOT/scripts/monkey.sh" 180 "${GRB_MONKEY_SEED:-}" || failed+=("monkey")
 finished=$(date +%s)
 
 echo "sanitized window build $((built - started)) s, tests $((tested - built)) s," \

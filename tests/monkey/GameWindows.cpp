@@ -149,9 +149,9 @@ ScreenArea::ScreenArea(Display* display, const Box& area) {
     if (width_ <= 0 || height_ <= 0) {
         return;
     }
-    image_ = XGetImage(display, DefaultRootWindow(display), left, top,
-                       static_cast<unsigned>(width_), static_cast<unsigned>(height_), AllPlanes,
-                       ZPixmap);
+    image_ =
+        XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width_),
+                  static_cast<unsigned>(height_), AllPlanes, ZPixmap);
     if (image_ == nullptr) {
         return;
     }

@@ -99,8 +99,8 @@ std::vector<std::string> PlayerFilesWatch::Check() {
         savedBytes_ = saved;
     }
 
-    const std::optional<bool> setting = ReadFullScreenSetting(
-        ReadFileBytes(folder_ / "Config.ini"), why);
+    const std::optional<bool> setting =
+        ReadFullScreenSetting(ReadFileBytes(folder_ / "Config.ini"), why);
     if (!setting) {
         problems.push_back("Config.ini " + why);
     } else {
@@ -147,7 +147,8 @@ MemoryVerdict JudgeMemory(const std::vector<MemorySample>& samples, const Memory
         }
     }
     verdict.judged = reference && final;
-    verdict.grows = verdict.judged && verdict.finalMaxKib > verdict.referenceMaxKib + rule.marginKib;
+    verdict.grows =
+        verdict.judged && verdict.finalMaxKib > verdict.referenceMaxKib + rule.marginKib;
     return verdict;
 }
 

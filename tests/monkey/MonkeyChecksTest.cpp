@@ -2,12 +2,12 @@
 // growing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "MonkeyChecks.h"
 #include "SavedProgress.h"
@@ -133,10 +133,10 @@ TEST(MonkeyChecks, MemoryGrowsOnlyWhenTheLastWindowRisesAboveTheFirstByTheMargin
          Series(180, [](int t) { return kBase + std::min(t, 60) * 1024L; }), false},
         {"one spike in the last minute",
          Series(180, [](int t) { return kBase + (t == 150 ? 12 * 1024L : 0); }), false},
-        {"up and down by a few MiB",
-         Series(180, [](int t) { return kBase + (t % 7) * 1024L; }), false},
-        {"a steady leak of 30 MiB a minute",
-         Series(180, [](int t) { return kBase + t * 512L; }), true},
+        {"up and down by a few MiB", Series(180, [](int t) { return kBase + (t % 7) * 1024L; }),
+         false},
+        {"a steady leak of 30 MiB a minute", Series(180, [](int t) { return kBase + t * 512L; }),
+         true},
         {"a jump after two minutes that stays",
          Series(180, [](int t) { return kBase + (t > 130 ? 20 * 1024L : 0); }), true},
     };
@@ -148,14 +148,14 @@ TEST(MonkeyChecks, MemoryGrowsOnlyWhenTheLastWindowRisesAboveTheFirstByTheMargin
         EXPECT_EQ(verdict.lastKib, c.samples.back().kib) << c.name;
     }
     // Too short to have two windows: no verdict, and no growth claimed.
-    const MemoryVerdict shortRun = JudgeMemory(Series(100, [](int t) { return kBase + t * 1024L; }),
-                                               MemoryRule{});
+    const MemoryVerdict shortRun =
+        JudgeMemory(Series(100, [](int t) { return kBase + t * 1024L; }), MemoryRule{});
     EXPECT_FALSE(shortRun.judged);
     EXPECT_FALSE(shortRun.grows);
     // A thirty-minute run: the minute after the first against the last minute.
-    const MemoryVerdict longRun = JudgeMemory(
-        Series(1800, [](int t) { return kBase + (t >= 1740 ? 17 * 1024L : 0); }),
-        MemoryRuleFor(1800));
+    const MemoryVerdict longRun =
+        JudgeMemory(Series(1800, [](int t) { return kBase + (t >= 1740 ? 17 * 1024L : 0); }),
+                    MemoryRuleFor(1800));
     EXPECT_TRUE(longRun.judged);
     EXPECT_TRUE(longRun.grows);
 }

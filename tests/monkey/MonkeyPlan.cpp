@@ -26,7 +26,8 @@ constexpr std::array<KindWeight, kActionKinds> kKindWeights{{
 }};
 
 constexpr std::array<Key, 4> kArrows{Key::Left, Key::Right, Key::Up, Key::Down};
-constexpr std::array<Key, 6> kShortcuts{Key::CtrlF9, Key::CtrlN, Key::F3, Key::F2, Key::F9, Key::F5};
+constexpr std::array<Key, 6> kShortcuts{Key::CtrlF9, Key::CtrlN, Key::F3,
+                                        Key::F2,     Key::F9,    Key::F5};
 
 // The Russian letters, small and capital, each one UTF-8 character.
 constexpr std::array<std::string_view, 33> kSmallCyrillic{
@@ -35,7 +36,8 @@ constexpr std::array<std::string_view, 33> kSmallCyrillic{
 constexpr std::array<std::string_view, 33> kCapitalCyrillic{
     "А", "Б", "В", "Г", "Д", "Е", "Ё", "Ж", "З", "И", "Й", "К", "Л", "М", "Н", "О", "П",
     "Р", "С", "Т", "У", "Ф", "Х", "Ц", "Ч", "Ш", "Щ", "Ъ", "Ы", "Ь", "Э", "Ю", "Я"};
-constexpr std::string_view kLatin = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view kLatin =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::string_view kPunctuation = " .,-!?";
 
 template <typename T, std::size_t N>
@@ -186,7 +188,16 @@ std::string Describe(const Action& action) {
             line += action.confirmWithClick ? " click" : " enter";
             // A long text is shown by its length and its start only.
             const bool shortened = action.text.size() > 60;
-            line += " \"" + (shortened ? action.text.substr(0, 40) : action.text) + "\"";
+            std::size_t shown = action.text.size();
+            if (shortened) {
+                // Cut before a whole character: never inside a letter's UTF-8 bytes.
+                shown = 40;
+                while (shown > 0 &&
+                       (static_cast<unsigned char>(action.text[shown]) & 0xC0U) == 0x80U) {
+                    --shown;
+                }
+            }
+            line += " \"" + action.text.substr(0, shown) + "\"";
             if (shortened) {
                 line += "... (" + std::to_string(action.text.size()) + " bytes)";
             }
@@ -200,8 +211,8 @@ std::string Describe(const Action& action) {
         case ActionKind::ModalClick:
             line += ' ';
             line += SpotName(action.spot);
-            line += " at " + std::to_string(action.xPermille) + "," +
-                    std::to_string(action.yPermille);
+            line +=
+                " at " + std::to_string(action.xPermille) + "," + std::to_string(action.yPermille);
             break;
     }
     line += " then " + std::to_string(action.pauseMs) + " ms";
@@ -279,8 +290,8 @@ std::string ActionPlan::ConsoleText(TextKind kind) {
     switch (kind) {
         case TextKind::Command: {
             const std::vector<std::string_view> words = ConsoleCommandWords();
-            std::string word(words[static_cast<std::size_t>(
-                random_.Index(static_cast<int>(words.size())))]);
+            std::string word(
+                words[static_cast<std::size_t>(random_.Index(static_cast<int>(words.size())))]);
             const int variant = random_.Index(8);
             for (char& c : word) {
                 const bool capital = variant == 1 || (variant == 2 && random_.Percent(50));
@@ -301,8 +312,8 @@ std::string ActionPlan::ConsoleText(TextKind kind) {
             }
             // A command word one letter off.
             const std::vector<std::string_view> words = ConsoleCommandWords();
-            std::string word(words[static_cast<std::size_t>(
-                random_.Index(static_cast<int>(words.size())))]);
+            std::string word(
+                words[static_cast<std::size_t>(random_.Index(static_cast<int>(words.size())))]);
             const auto at = static_cast<std::size_t>(random_.Index(static_cast<int>(word.size())));
             if (random_.Percent(50)) {
                 word.erase(at, 1);

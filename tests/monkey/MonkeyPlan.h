@@ -37,7 +37,23 @@ inline constexpr int kActionKinds = 8;
 std::string_view KindName(ActionKind kind);
 
 // The keys the monkey presses; CtrlQ only at the end.
-enum class Key { Left, Right, Up, Down, Space, Tab, Return, Escape, F2, F3, F5, F9, CtrlF9, CtrlN, CtrlQ };
+enum class Key {
+    Left,
+    Right,
+    Up,
+    Down,
+    Space,
+    Tab,
+    Return,
+    Escape,
+    F2,
+    F3,
+    F5,
+    F9,
+    CtrlF9,
+    CtrlN,
+    CtrlQ
+};
 std::string_view KeyName(Key key);
 
 enum class TextKind { Command, Unknown, Cyrillic, Long, Empty };
@@ -55,12 +71,12 @@ std::string_view SpotName(ModalSpot spot);
 
 struct Action {
     ActionKind kind = ActionKind::Enter;
-    Key key = Key::Return;             // Arrow, Space, Enter, Escape, Shortcut
+    Key key = Key::Return;                // Arrow, Space, Enter, Escape, Shortcut
     TextKind textKind = TextKind::Empty;  // Console
-    std::string text;                  // Console: UTF-8
-    bool confirmWithClick = false;     // Console: ">>" clicked instead of Enter
-    TopMenu menu = TopMenu::Game;      // Menu
-    int item = 0;                      // Menu: the item of «Игра» from the top, 0 to 5
+    std::string text;                     // Console: UTF-8
+    bool confirmWithClick = false;        // Console: ">>" clicked instead of Enter
+    TopMenu menu = TopMenu::Game;         // Menu
+    int item = 0;                         // Menu: the item of «Игра» from the top, 0 to 5
     ModalSpot spot = ModalSpot::Outside;  // ModalClick
     // A point inside the spot's area, in thousandths of its width and height.
     int xPermille = 500;

@@ -100,9 +100,9 @@ TEST(MonkeyPlan, ConsoleTextsAreOfTheirKindAndTypable) {
                 for (char& c : lowered) {
                     c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
                 }
-                const bool word =
-                    std::find(words.begin(), words.end(), lowered) != words.end();
-                const bool blankAround = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+                const bool word = std::find(words.begin(), words.end(), lowered) != words.end();
+                const bool blankAround =
+                    !text.empty() && (text.front() == ' ' || text.back() == ' ');
                 EXPECT_TRUE(word || blankAround) << text;
                 commandsAsTheyAre += word ? 1 : 0;
                 break;
@@ -140,6 +140,20 @@ TEST(MonkeyPlan, Utf8IsReadACharacterAtATime) {
     at = 0;
     EXPECT_EQ(NextCharacter(broken, at), U'\uFFFD');
     EXPECT_EQ(at, broken.size());
+}
+
+TEST(MonkeyPlan, ALongTextIsLoggedCutBetweenCharacters) {
+    Action action;
+    action.kind = ActionKind::Console;
+    action.textKind = TextKind::Long;
+    action.text = "a";
+    std::string shown = "\"a";
+    for (int i = 0; i < 50; ++i) {
+        action.text += "я";  // two bytes: the 40th byte is inside one
+        shown += i < 19 ? "я" : "";
+    }
+    const std::string line = Describe(action);
+    EXPECT_NE(line.find(shown + "\"... (101 bytes)"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ Pinger::Pinger(const std::string& displayName, Window window, std::chrono::milli
     root_ = DefaultRootWindow(display_);
     protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
     ping_ = XInternAtom(display_, "_NET_WM_PING", False);
-    // The program sends its answer to the root window for clients that watch its structure.
-    XSelectInput(display_, root_, StructureNotifyMask);
+    // The program sends its answer to the root window for the clients that watch the root's
+    // children (the window manager redirects them; anyone may be told of them).
+    XSelectInput(display_, root_, SubstructureNotifyMask);
     XSync(display_, False);
     thread_ = std::thread([this] { Run(); });
 }
@@ -70,8 +71,7 @@ double Pinger::AwaitAnswer(unsigned long serial, Clock::time_point asked) {
             XEvent event;
             XNextEvent(display_, &event);
             if (event.type == ClientMessage && event.xclient.message_type == protocols_ &&
-                event.xclient.format == 32 &&
-                static_cast<Atom>(event.xclient.data.l[0]) == ping_ &&
+                event.xclient.format == 32 && static_cast<Atom>(event.xclient.data.l[0]) == ping_ &&
                 static_cast<unsigned long>(event.xclient.data.l[1]) == serial &&
                 static_cast<Window>(event.xclient.data.l[2]) == window_) {
                 return MillisecondsSince(asked);
@@ -121,8 +121,8 @@ void Pinger::Run() {
             char line[160];
             if (answer == kNoAnswer) {
                 ++figures_.unanswered;
-                std::snprintf(line, sizeof line, "ping %d: no answer within %lld s",
-                              figures_.asked, static_cast<long long>(kGiveUp.count()));
+                std::snprintf(line, sizeof line, "ping %d: no answer within %lld s", figures_.asked,
+                              static_cast<long long>(kGiveUp.count()));
                 figures_.problems.emplace_back(line);
             } else {
                 ++figures_.answered;

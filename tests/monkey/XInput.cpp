@@ -139,8 +139,8 @@ void XInput::LearnKeyboard() {
     int last = 0;
     XDisplayKeycodes(display_, &first, &last);
     int perCode = 0;
-    KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1,
-                                      &perCode);
+    KeySym* map =
+        XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perCode);
     if (map == nullptr) {
         return;
     }
@@ -165,8 +165,8 @@ bool XInput::AddRussianLetters() {
     int last = 0;
     XDisplayKeycodes(display_, &first, &last);
     int perCode = 0;
-    KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1,
-                                      &perCode);
+    KeySym* map =
+        XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perCode);
     if (map == nullptr) {
         return false;
     }

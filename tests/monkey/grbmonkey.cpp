@@ -149,8 +149,7 @@ struct WatchState {
 class Watcher {
 public:
     Watcher(const Options& options, pid_t pid, WatchState& state, Clock::time_point start)
-        : options_(options), pid_(pid), state_(state), start_(start),
-          files_(options.playerFolder) {
+        : options_(options), pid_(pid), state_(state), start_(start), files_(options.playerFolder) {
         display_ = XOpenDisplay(nullptr);
         thread_ = std::thread([this] { Run(); });
     }
@@ -236,8 +235,8 @@ private:
 
 // The places of the menu titles and of the items of «Игра», read from the screen once.
 struct MenuLayout {
-    std::array<int, 3> titleX{};                     // from the main window's left edge
-    std::vector<std::pair<int, int>> gameItemRows;   // from the menu's top edge
+    std::array<int, 3> titleX{};                    // from the main window's left edge
+    std::vector<std::pair<int, int>> gameItemRows;  // from the menu's top edge
 };
 
 class Monkey {
@@ -285,7 +284,7 @@ private:
     std::ofstream log_;
     Clock::time_point start_ = Clock::now();
 
-    std::map<std::string, int> kinds_;        // actions by kind
+    std::map<std::string, int> kinds_;         // actions by kind
     std::map<std::string, int> consoleTexts_;  // console texts by kind
     int keys_ = 0;
     int keysToProgram_ = 0;
@@ -739,8 +738,7 @@ int Monkey::Run() {
         after = screen.Size();
     }
     std::printf("  display mode: %dx%d before, %dx%d after; full screen seen %d times\n",
-                desktop.first, desktop.second, after.first, after.second,
-                watch_.fullScreenSeen);
+                desktop.first, desktop.second, after.first, after.second, watch_.fullScreenSeen);
     if (after != desktop) {
         Fail("the display mode was not restored");
     }
@@ -764,35 +762,38 @@ void Monkey::Report(double playedSeconds) {
     if (!texts.empty()) {
         std::printf("  console texts: %s\n", texts.c_str());
     }
-    std::printf("  actions taken while a modal window was open: %d; keys that reached the "
-                "program's windows: %d of %d; menus that did not open: %d; menus left open by a "
-                "click: %d; characters without a key: %d\n",
-                withModalOpen_, keysToProgram_, keys_, menusNotOpened_, menusLeftOpen_,
-                untypable_);
+    std::printf(
+        "  actions taken while a modal window was open: %d; keys that reached the "
+        "program's windows: %d of %d; menus that did not open: %d; menus left open by a "
+        "click: %d; characters without a key: %d\n",
+        withModalOpen_, keysToProgram_, keys_, menusNotOpened_, menusLeftOpen_, untypable_);
 
     std::vector<double> answers = pings_.answersMs;
     std::sort(answers.begin(), answers.end());
-    std::printf("  main window answers: %d of %d pings, slowest %.1f ms, median %.1f ms (limit "
-                "%lld ms); late %d, unanswered %d\n",
-                pings_.answered, pings_.asked, pings_.slowestMs,
-                answers.empty() ? 0.0 : answers[answers.size() / 2],
-                static_cast<long long>(kAnswerLimit.count()), pings_.late, pings_.unanswered);
+    std::printf(
+        "  main window answers: %d of %d pings, slowest %.1f ms, median %.1f ms (limit "
+        "%lld ms); late %d, unanswered %d\n",
+        pings_.answered, pings_.asked, pings_.slowestMs,
+        answers.empty() ? 0.0 : answers[answers.size() / 2],
+        static_cast<long long>(kAnswerLimit.count()), pings_.late, pings_.unanswered);
 
     const std::lock_guard lock(watch_.mutex);
-    std::printf("  player files read back %d times; Saved.cfg seen rewritten %d times, Config.ini "
-                "switched %d times\n",
-                watch_.fileLooks, watch_.savedChanges, watch_.settingChanges);
+    std::printf(
+        "  player files read back %d times; Saved.cfg seen rewritten %d times, Config.ini "
+        "switched %d times\n",
+        watch_.fileLooks, watch_.savedChanges, watch_.settingChanges);
     const MemoryRule rule = MemoryRuleFor(playedSeconds);
     const MemoryVerdict memory = JudgeMemory(watch_.memory, rule);
     if (!watch_.memory.empty()) {
-        std::printf("  memory (VmRSS): %s at the start, %s at the end", Mib(memory.firstKib).c_str(),
-                    Mib(memory.lastKib).c_str());
+        std::printf("  memory (VmRSS): %s at the start, %s at the end",
+                    Mib(memory.firstKib).c_str(), Mib(memory.lastKib).c_str());
         if (memory.judged) {
-            std::printf("; highest %s in the first %.0f s after %.0f s of warm-up, %s in the last "
-                        "%.0f s (allowed %s more): %s\n",
-                        Mib(memory.referenceMaxKib).c_str(), rule.windowSeconds,
-                        rule.warmUpSeconds, Mib(memory.finalMaxKib).c_str(), rule.windowSeconds,
-                        Mib(rule.marginKib).c_str(), memory.grows ? "GROWS" : "does not grow");
+            std::printf(
+                "; highest %s in the first %.0f s after %.0f s of warm-up, %s in the last "
+                "%.0f s (allowed %s more): %s\n",
+                Mib(memory.referenceMaxKib).c_str(), rule.windowSeconds, rule.warmUpSeconds,
+                Mib(memory.finalMaxKib).c_str(), rule.windowSeconds, Mib(rule.marginKib).c_str(),
+                memory.grows ? "GROWS" : "does not grow");
         } else {
             std::printf("; too short a run to judge\n");
         }
