@@ -38,9 +38,8 @@ Pinger::Pinger(const std::string& displayName, Window window, std::chrono::milli
     root_ = DefaultRootWindow(display_);
     protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
     ping_ = XInternAtom(display_, "_NET_WM_PING", False);
-    // The program sends its answer to the root window for the clients that watch the root's
-    // children (the window manager redirects them; anyone may be told of them).
-    XSelectInput(display_, root_, SubstructureNotifyMask);
+    // The program sends its answer to the root window for clients that watch its structure.
+    XSelectInput(display_, root_, StructureNotifyMask);
     XSync(display_, False);
     thread_ = std::thread([this] { Run(); });
 }

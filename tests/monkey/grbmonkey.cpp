@@ -235,7 +235,8 @@ private:
 
 // The places of the menu titles and of the items of «Игра», read from the screen once.
 struct MenuLayout {
-    std::array<int, 3> titleX{};                    // from the main window's left edge
+    std::array<int, 3> titleX{};  // from the main window's left edge
+    int barHeight = 0;            // the menu bar's, as first shown (the window's height may change)
     std::vector<std::pair<int, int>> gameItemRows;  // from the menu's top edge
 };
 
@@ -260,6 +261,7 @@ private:
     std::optional<Box> AwaitMenu(std::chrono::milliseconds limit);
     std::optional<Box> AwaitWindow(Box GameWindows::*which, std::chrono::milliseconds limit);
     bool BackgroundIsWhite(const Box& main);
+    void GiveKeyboardBack(const GameWindows& windows);
     std::pair<int, int> ScreenSize() const;
     void Shoot(const std::string& name);
     void Fail(const std::string& problem) {
@@ -294,7 +296,8 @@ private:
     int exitPresses_ = 0;
     int actions_ = 0;
     int withModalOpen_ = 0;
-    int menusNotOpenedShot_ = 0;  // actions taken while a modal window was open
+    int menusNotOpenedShot_ = 0;  // screenshots of menus that did not open
+    int keyboardGivenBack_ = 0;   // the main window given the keyboard back
     PingFigures pings_;
 };
 
@@ -402,6 +405,7 @@ bool Monkey::LearnMenus() {
     for (std::size_t i = 0; i < 3; ++i) {
         menus_.titleX[i] = (columns[i].first + columns[i].second) / 2;
     }
+    menus_.barHeight = bar;
     input_.Click(main.x + menus_.titleX[0], main.y + bar / 2);
     const std::optional<Box> menu = AwaitMenu(3000ms);
     if (!menu) {
@@ -440,9 +444,24 @@ bool Monkey::LearnMenus() {
     return true;
 }
 
+// When no window of the program has the keyboard and neither a menu nor a modal window is
+// open, the main window gets it back, as a player's click on it would give it: the keys are
+// meant for the program.
+void Monkey::GiveKeyboardBack(const GameWindows& windows) {
+    if (!windows.main.Found() || windows.ModalOpen() || !windows.menus.empty() ||
+        finder_->HasKeyboard()) {
+        return;
+    }
+    ++keyboardGivenBack_;
+    Log("  the keyboard given back to the main window");
+    XSetInputFocus(display_, windows.main.id, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
 void Monkey::Act(const Action& action) {
     ++kinds_[std::string(KindName(action.kind))];
     const GameWindows windows = Windows();
+    GiveKeyboardBack(windows);
     if (windows.ModalOpen()) {
         ++withModalOpen_;
     }
@@ -504,7 +523,7 @@ void Monkey::Menu(const Action& action) {
     }
     const int title = static_cast<int>(action.menu);
     input_.Click(windows.main.x + menus_.titleX[static_cast<std::size_t>(title)],
-                 windows.main.y + windows.MenuBarHeight() / 2);
+                 windows.main.y + menus_.barHeight / 2);
     if (const std::optional<Box> menu = AwaitMenu(1500ms)) {
         int y = menu->y + menu->height / 2;
         if (action.menu == TopMenu::Game) {
@@ -574,7 +593,7 @@ void Monkey::ModalClick(const Action& action) {
             // Never on the menu bar: an open menu and the next keys could choose Exit.
             const Box& main = windows.main;
             if (main.Found() && x >= main.x && x < main.x + main.width && y >= main.y - 5 &&
-                y < main.y + windows.MenuBarHeight() + 5) {
+                y < main.y + menus_.barHeight + 5) {
                 y += 60;
             }
             break;
@@ -611,6 +630,7 @@ bool Monkey::Exit() {
             Fail("the main window is gone before Exit");
             return false;
         }
+        GiveKeyboardBack(windows);
         ++exitPresses_;
         Log("exit ctrl+q");
         input_.Press(Key::CtrlQ);
@@ -699,14 +719,18 @@ int Monkey::Run() {
         Fail(problem);
     }
     const double exitAt = SecondsSince(start_);
-    if (!watch_.ended && Exit()) {
-        const Clock::time_point end = Clock::now() + kEndLimit;
-        while (!watch_.ended && Clock::now() < end) {
-            std::this_thread::sleep_for(100ms);
+    if (!watch_.ended) {
+        if (Exit()) {
+            const Clock::time_point end = Clock::now() + kEndLimit;
+            while (!watch_.ended && Clock::now() < end) {
+                std::this_thread::sleep_for(100ms);
+            }
+            if (!watch_.ended) {
+                Fail("the program did not end within " + std::to_string(kEndLimit.count()) +
+                     " s of Exit");
+            }
         }
         if (!watch_.ended) {
-            Fail("the program did not end within " + std::to_string(kEndLimit.count()) +
-                 " s of Exit");
             kill(pid_, SIGKILL);
         }
     }
@@ -764,9 +788,10 @@ void Monkey::Report(double playedSeconds) {
     }
     std::printf(
         "  actions taken while a modal window was open: %d; keys that reached the "
-        "program's windows: %d of %d; menus that did not open: %d; menus left open by a "
-        "click: %d; characters without a key: %d\n",
-        withModalOpen_, keysToProgram_, keys_, menusNotOpened_, menusLeftOpen_, untypable_);
+        "program's windows: %d of %d (the main window given the keyboard back %d times); menus "
+        "that did not open: %d; menus left open by a click: %d; characters without a key: %d\n",
+        withModalOpen_, keysToProgram_, keys_, keyboardGivenBack_, menusNotOpened_, menusLeftOpen_,
+        untypable_);
 
     std::vector<double> answers = pings_.answersMs;
     std::sort(answers.begin(), answers.end());
