@@ -13,6 +13,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/sanitized-gui.sh"
 
 seconds="${1:-180}"
 seed="${2:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}"
+if ! [[ "$seconds" =~ ^[0-9]+$ && "$seed" =~ ^[0-9]+$ ]]; then
+    echo "usage: bash scripts/monkey.sh [SECONDS] [SEED] (whole numbers)" >&2
+    exit 2
+fi
 
 if [ -z "${GRB_MONKEY_BUILT:-}" ]; then
     build_sanitized_gui grubbleton grubbleton-media grbmodeguard grb_media grbmonkey
@@ -54,6 +58,11 @@ for _ in $(seq 100); do
     [ -s "$scratch/display" ] && break
     sleep 0.1
 done
+if ! [ -s "$scratch/display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$out/xvfb.log" >&2
+    exit 1
+fi
 export DISPLAY=":$(cat "$scratch/display")"
 start_window_manager
 start_sound_server

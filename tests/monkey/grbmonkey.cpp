@@ -444,17 +444,20 @@ bool Monkey::LearnMenus() {
     return true;
 }
 
-// When no window of the program has the keyboard and neither a menu nor a modal window is
-// open, the main window gets it back, as a player's click on it would give it: the keys are
-// meant for the program.
+// When no window of the program has the keyboard (a click on the desktop took it) and no menu
+// is open, the open modal window, or else the main window, gets it back, as a player's click on
+// it would give it: the keys are meant for the program.
 void Monkey::GiveKeyboardBack(const GameWindows& windows) {
-    if (!windows.main.Found() || windows.ModalOpen() || !windows.menus.empty() ||
-        finder_->HasKeyboard()) {
+    if (!windows.main.Found() || !windows.menus.empty() || finder_->HasKeyboard()) {
         return;
     }
+    const Box& target = windows.message.Found() ? windows.message
+                        : windows.input.Found() ? windows.input
+                                                : windows.main;
     ++keyboardGivenBack_;
-    Log("  the keyboard given back to the main window");
-    XSetInputFocus(display_, windows.main.id, RevertToParent, CurrentTime);
+    Log(std::string("  the keyboard given back to the ") +
+        (target.id == windows.main.id ? "main" : "modal") + " window");
+    XSetInputFocus(display_, target.id, RevertToParent, CurrentTime);
     XSync(display_, False);
 }
 
@@ -611,6 +614,7 @@ bool Monkey::Exit() {
             std::this_thread::sleep_for(100ms);
             input_.Press(Key::Escape);
         } else if (windows.ModalOpen()) {
+            GiveKeyboardBack(windows);
             input_.Press(Key::Return);
         } else {
             break;
@@ -622,6 +626,7 @@ bool Monkey::Exit() {
     for (int attempt = 0; attempt < 3; ++attempt) {
         GameWindows windows = Windows();
         if (windows.ModalOpen()) {
+            GiveKeyboardBack(windows);
             input_.Press(Key::Return);
             std::this_thread::sleep_for(300ms);
             windows = Windows();
@@ -788,7 +793,7 @@ void Monkey::Report(double playedSeconds) {
     }
     std::printf(
         "  actions taken while a modal window was open: %d; keys that reached the "
-        "program's windows: %d of %d (the main window given the keyboard back %d times); menus "
+        "program's windows: %d of %d (the keyboard given back %d times); menus "
         "that did not open: %d; menus left open by a click: %d; characters without a key: %d\n",
         withModalOpen_, keysToProgram_, keys_, keyboardGivenBack_, menusNotOpened_, menusLeftOpen_,
         untypable_);
