@@ -41,6 +41,14 @@ void RunConsoleCommand(Game& game, std::string_view text) {
     }
 }
 
+std::vector<std::string_view> ConsoleCommandWords() {
+    std::vector<std::string_view> words;
+    for (const ConsoleCommand& command : kCommands) {
+        words.push_back(command.word);
+    }
+    return words;
+}
+
 void RunConsole(Game& game) {
     game.FreezeGame();
     const std::string text = game.host().InputText(std::string(messages::kConsolePrompt));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "Game.h"
 
@@ -11,5 +12,7 @@ namespace grb {
 void RunConsole(Game& game);
 // Runs one entered text: the whole text, lower-cased, must equal a command word.
 void RunConsoleCommand(Game& game, std::string_view text);
+// The command words, in the order they are tested.
+std::vector<std::string_view> ConsoleCommandWords();
 
 }  // namespace grb

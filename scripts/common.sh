@@ -11,7 +11,9 @@ GRB_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-multimedia
     libfluidsynth-dev libasound2-dev timgm6mb-soundfont libx11-dev libxrandr-dev
     fonts-dejavu-core fonts-comic-neue fonts-fantasque-sans)
 GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps time libbenchmark-dev pulseaudio pulseaudio-utils
-    openbox)
+    openbox x11-utils)
+# The monkey sends its keys and clicks through the X test extension (scripts/monkey.sh).
+GRB_TEST_PACKAGES+=(libxtst-dev)
 # A Wayland session shows the game natively.
 GRB_PACKAGES+=(qt6-wayland)
 # Building and checking the Debian package (scripts/package.sh, run by the tests too).

@@ -15,6 +15,10 @@ bash "$ROOT/scripts/test-installed.sh"
 # then each fuzz harness for a bounded time.
 bash "$ROOT/scripts/sanitize-and-fuzz.sh"
 
+# The desktop program with its windows under the same sanitizers: the window and end-to-end
+# tests, then three minutes of the monkey playing it with random input.
+bash "$ROOT/scripts/sanitize-windows.sh"
+
 # Two hours of virtual play on every level, in both builds: no crash, no sanitizer report,
 # memory that does not grow.
 bash "$ROOT/scripts/soak.sh"
