@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <fstream>
 #include <memory>
 
@@ -49,9 +50,11 @@ void DesktopServices::PrepareMedia() {
         sounds_ = players->makeSoundPlayer();
         music_ = players->makeMusicPlayer();
         makeClip_ = players->makeClipPlayer;
-        musicWatch_.setInterval(1000);
-        QObject::connect(&musicWatch_, &QTimer::timeout, [this] { WatchMusicOutput(); });
-        musicWatch_.start();
+        // Told on the music's own thread; the news is shown on this one.
+        music_->OnOutputLost([this] {
+            QMetaObject::invokeMethod(
+                qApp, [this] { TellMusicLost(); }, Qt::QueuedConnection);
+        });
         return;
     }
     // The game plays on in silence; the intro names what is missing when the music would start.
@@ -60,12 +63,16 @@ void DesktopServices::PrepareMedia() {
     music_ = std::make_unique<UnavailableMusicPlayer>(mediaMissing_);
 }
 
-void DesktopServices::WatchMusicOutput() {
+void DesktopServices::TellMusicLost() {
     // A window of the game's waiting for an answer is left alone: the news waits its turn.
-    if (!music_->OutputLost() || QApplication::activeModalWidget() != nullptr) {
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(1000, qApp, [this] { TellMusicLost(); });
         return;
     }
-    musicWatch_.stop();
+    if (musicLostTold_) {
+        return;
+    }
+    musicLostTold_ = true;
     if (main_ != nullptr) {
         ShowMessageHoldingGame(main_->game(), messages::kMusicLost);
     } else {

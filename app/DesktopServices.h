@@ -2,7 +2,6 @@
 // sounds, music, the clip, the game's own modal windows, window placement and display mode.
 #pragma once
 
-#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -52,9 +51,9 @@ private:
     // Loads the media players at their first use: the program's first window is on the screen
     // by then, and its start did not wait for the audio and video libraries.
     void PrepareMedia();
-    // Once a second while the music plays: where its output went away, the player is told
-    // once, in the window in front; a game under way is held while he reads.
-    void WatchMusicOutput();
+    // Where the music's output went away, the player is told once, in the window in front,
+    // once no other window of the game's waits for him; a game under way is held while he reads.
+    void TellMusicLost();
 
     GameFolders& folders_;
     RandomGenerator random_;
@@ -62,7 +61,7 @@ private:
     std::unique_ptr<MusicPlayer> music_;
     std::unique_ptr<frmSplash> splash_;
     std::unique_ptr<frmMain> main_;
-    QTimer musicWatch_;
+    bool musicLostTold_ = false;
     bool mediaPrepared_ = false;
     ClipPlayer* (*makeClip_)(QWidget* parent) = nullptr;
     std::string mediaMissing_;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -30,11 +30,15 @@ constexpr double kGain = 0.5;
 // Frames rendered to let a new player read its file.
 constexpr int kFirstBlock = 64;
 
-std::atomic<std::uint64_t> errorsReported{0};
+std::mutex errorHandlerLock;
+std::function<void()> errorHandler;
 
 void QuietLog(int level, const char*, void*) {
     if (level == FLUID_PANIC || level == FLUID_ERR) {
-        errorsReported.fetch_add(1, std::memory_order_relaxed);
+        const std::lock_guard<std::mutex> lock(errorHandlerLock);
+        if (errorHandler) {
+            errorHandler();
+        }
     }
 }
 
@@ -164,8 +168,9 @@ FluidPlayer StartMidiFile(const FluidSynthesizer& synthesizer,
     return player;
 }
 
-std::uint64_t FluidErrorsReported() {
-    return errorsReported.load(std::memory_order_relaxed);
+void OnFluidError(std::function<void()> handler) {
+    const std::lock_guard<std::mutex> lock(errorHandlerLock);
+    errorHandler = std::move(handler);
 }
 
 }  // namespace grb

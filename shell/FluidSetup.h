@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,9 @@ private:
     fluid_synth_t* synth_ = nullptr;
 };
 
-// How many errors FluidSynth has reported so far, from any thread: an audio driver whose sound
-// server or device went away reports one and stops playing.
-std::uint64_t FluidErrorsReported();
+// Called on FluidSynth's own thread with each error it reports (none without a handler): an
+// audio driver whose sound server or device went away reports one and stops playing.
+void OnFluidError(std::function<void()> handler);
 
 // Renders the next `frames` frames of the synthesizer into `out` as interleaved 16-bit stereo,
 // rounded without dither, so that the same sound always gives the same samples.

@@ -67,17 +67,19 @@ public:
         loop_ =
             std::make_unique<MusicLoop>(*synthesizer_, std::move(player), std::move(firstFrames));
         driver_ = OpenAudioDriver(*synthesizer_, *loop_);
-        errorsAtStart_ = FluidErrorsReported();
         if (!driver_) {
             loop_.reset();  // nobody to hear it: nothing is rendered
+            return;
         }
+        // Once the music plays, the only error FluidSynth reports is its driver's: the output
+        // is gone, and the driver's thread has ended.
+        OnFluidError(outputLost_);
     }
 
-    // Once the music plays, the only error FluidSynth reports is its driver's: the output is
-    // gone, and the driver's thread has ended.
-    bool OutputLost() const override { return driver_ && FluidErrorsReported() != errorsAtStart_; }
+    void OnOutputLost(std::function<void()> handler) override { outputLost_ = std::move(handler); }
 
     void Stop() override {
+        OnFluidError(nullptr);
         // The driver's thread reads the loop, so it goes first.
         driver_.reset();
         loop_.reset();
@@ -87,7 +89,7 @@ private:
     std::optional<FluidSynthesizer> synthesizer_;
     std::unique_ptr<MusicLoop> loop_;
     AudioDriver driver_;
-    std::uint64_t errorsAtStart_ = 0;
+    std::function<void()> outputLost_;
 };
 
 }  // namespace

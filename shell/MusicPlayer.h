@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,9 +18,9 @@ public:
     virtual void OpenAndPlay(const std::filesystem::path& midiFile) = 0;
     // Stops playback; harmless when nothing plays.
     virtual void Stop() = 0;
-    // Whether the music stopped on its own because its output went away (the sound server
-    // ended, the device was unplugged) since it started.
-    virtual bool OutputLost() const { return false; }
+    // `handler` is called, on the player's own thread, when the music stops on its own because
+    // its output went away (the sound server ended, the device was unplugged).
+    virtual void OnOutputLost(std::function<void()> handler) { (void)handler; }
 };
 
 class SilentMusicPlayer : public MusicPlayer {
