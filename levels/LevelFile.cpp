@@ -6,6 +6,7 @@
 
 #include "LevelFormatError.h"
 #include "LevelPacker.h"
+#include "LevelSource.h"
 
 namespace grb {
 
@@ -14,20 +15,10 @@ namespace {
 // The comment lines of a grid source, each without its line end.
 std::vector<std::string> CommentLines(std::string_view text) {
     std::vector<std::string> comments;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (const std::string_view line : SplitLines(text)) {
         if (!line.empty() && line.front() == ';') {
             comments.emplace_back(line);
         }
-        start = end + 1;
     }
     return comments;
 }

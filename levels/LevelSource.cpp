@@ -38,25 +38,6 @@ LevelFormatError Fault(FormatProblem problem, const std::string& message, std::s
     return error;
 }
 
-// The source lines without their line ends; a text ending in a line end has no extra line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 // The next number of a plain level text, or the fault that names the item it was to be.
 std::int16_t ReadItem(ItemReader& reader, LevelItem item, const std::string& what, int column = 0,
                       int row = 0, int enemy = 0) {
@@ -91,6 +72,24 @@ void RequireOnGrid(int x, int y, const std::string& what, LevelItem item, int en
 }
 
 }  // namespace
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
 
 LevelGrid ParseLevelSource(std::string_view text) {
     LevelGrid grid;

@@ -29,6 +29,10 @@ struct LevelGrid {
 // Throws LevelFormatError (a std::invalid_argument) with a "line N: ..." message.
 LevelGrid ParseLevelSource(std::string_view text);
 
+// The lines of a text without their line ends (LF or CR LF); a text ending in a line end has no
+// extra line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
 // The plain level text of grid: one item per line, CR LF line ends.
 std::string ToPlainText(const LevelGrid& grid);
 
