@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <system_error>
 
@@ -19,11 +18,24 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
     if (!in) {
         return std::nullopt;
     }
-    std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (in.bad()) {
+    std::string bytes;
+    if (!ReadToEnd(in, bytes)) {
         return std::nullopt;
     }
     return bytes;
+}
+
+bool ReadToEnd(std::istream& in, std::string& bytes) {
+    // Read in blocks: a stream read catches a failing read of the file and reports it as bad,
+    // where reading through stream iterators lets the library's exception out.
+    constexpr std::size_t kBlock = 16384;
+    while (in) {
+        const std::size_t had = bytes.size();
+        bytes.resize(had + kBlock);
+        in.read(bytes.data() + had, static_cast<std::streamsize>(kBlock));
+        bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
+    return !in.bad();
 }
 
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes,

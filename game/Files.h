@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ namespace grb {
 
 // The file's bytes; nullopt when it is missing, not a regular file, or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+
+// Appends what is left in `in` to `bytes`. False when reading failed on the way (a read error
+// of the disk or device, not the end of the file): `bytes` then holds what was read before.
+bool ReadToEnd(std::istream& in, std::string& bytes);
 
 // Replaces the file's contents with `bytes` as a whole: they are written to a new file of a
 // name no one else uses, beside it, which then takes its place. A reader finds the old or the

@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
 #include "Conversions.h"
+#include "Files.h"
 
 namespace grb {
 
@@ -113,7 +113,12 @@ const std::array<Finished, 256>& FinishedChars() {
 void AppendFinished(std::string& plain, std::string_view part) {
     const std::array<Finished, 256>& finished = FinishedChars();
     const std::size_t start = plain.size();
-    plain.resize(start + 2 * part.size());  // no character becomes more than two
+    // Only the line break marker becomes two characters: room for that, so that a long text
+    // touches no more memory than its result, and one more for the second byte every
+    // character writes.
+    const auto pairs =
+        static_cast<std::size_t>(std::count(part.begin(), part.end(), kWhitespaceMarkers[0]));
+    plain.resize(start + part.size() + pairs + 1);
     char* out = plain.data() + start;
     for (const char c : part) {
         const Finished& f = finished[static_cast<unsigned char>(c)];
@@ -131,7 +136,9 @@ void AppendFinished(std::string& plain, std::string_view part) {
 // are dropped last (so "g\"rb" stays "grb").
 std::string FinishDecoding(std::string_view expanded) {
     std::string plain;
-    plain.reserve(expanded.size() * 2);
+    // Each line break marker grows by one; a tag, rarer, grows the text as it comes.
+    plain.reserve(expanded.size() + static_cast<std::size_t>(std::count(
+                                        expanded.begin(), expanded.end(), kWhitespaceMarkers[0])));
     std::size_t from = 0;
     for (;;) {
         const std::size_t tag = std::min(expanded.find(kMagicTag, from), expanded.size());
@@ -145,6 +152,25 @@ std::string FinishDecoding(std::string_view expanded) {
     return plain;
 }
 
+// The length ExpandRuns makes of `text` (a marker at the very end aside): the text between
+// markers, and each marker with its count as that many characters, but for a marker first in
+// the text, which has nothing to repeat.
+std::size_t ExpandedLength(std::string_view text) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t marker = std::min(text.find(kRunMarker, i), text.size());
+        length += marker - i;
+        if (marker + 1 >= text.size()) {
+            break;
+        }
+        if (marker > 0) {
+            length += static_cast<unsigned char>(text[marker + 1]);
+        }
+        i = marker + 2;
+    }
+    return length;
+}
+
 }  // namespace
 
 std::string ExpandRuns(std::string_view text) {
@@ -153,7 +179,7 @@ std::string ExpandRuns(std::string_view text) {
         throw std::runtime_error(TooLongToExpand(length));
     }
     std::string result;
-    result.reserve(length);
+    result.reserve(ExpandedLength(text));
     // The text between markers is copied as it stands. The character a marker repeats is the
     // one before it, which is the marker itself when it follows another run. A marker as the
     // very first character has nothing to repeat and adds nothing.
@@ -223,8 +249,7 @@ std::string DecodeLevelFile(const std::filesystem::path& path) {
         if (!in) {
             throw std::runtime_error("cannot open level file " + path.string() + " for reading");
         }
-        packed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
+        if (!ReadToEnd(in, packed)) {
             throw std::runtime_error("cannot read level file " + path.string());
         }
     }

@@ -6,9 +6,9 @@ cmake_minimum_required(VERSION 3.22)
 get_filename_component(checked ${GAME_DIR} NAME)
 file(GLOB files ${GAME_DIR}/*.h ${GAME_DIR}/*.cpp)
 set(standard_headers algorithm array atomic bit cassert charconv chrono climits cmath cstddef
-    cerrno cstdint cstdio cstdlib cstring ctime deque exception filesystem fstream functional iostream iterator limits map memory
-    numeric optional queue random span sstream stdexcept string string_view system_error tuple
-    type_traits unordered_map utility vector)
+    cerrno cstdint cstdio cstdlib cstring ctime deque exception filesystem fstream functional
+    iostream istream iterator limits map memory numeric optional queue random span sstream
+    stdexcept string string_view system_error tuple type_traits unordered_map utility vector)
 set(problems "")
 foreach(file IN LISTS files)
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")

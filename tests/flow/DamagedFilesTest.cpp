@@ -12,6 +12,7 @@
 
 #include "Files.h"
 #include "FlowHelpers.h"
+#include "FullDisk.h"
 #include "LevelCommands.h"
 #include "LevelFixture.h"
 #include "MenuCommands.h"
@@ -77,6 +78,10 @@ const DamagedSave kDamagedSaves[] = {
      std::nullopt},
     {"FolderInItsPlace",
      [](const auto& media) { std::filesystem::create_directory(Saved(media)); },
+     {kSavedUnreadable},
+     std::nullopt},
+    {"ReadFailsOnTheDisk",
+     [](const auto& media) { LinkToUnreadableFile(Saved(media)); },
      {kSavedUnreadable},
      std::nullopt},
     {"MediaFolderMissing",
@@ -213,6 +218,12 @@ const DamagedSetting kDamagedSettings[] = {
      [](const auto& media) {
          std::filesystem::create_directory(media / "Levels.ini");
          std::filesystem::create_directory(media / "Config.ini");
+     },
+     std::nullopt, false},
+    {"ReadFailsOnTheDisk",
+     [](const auto& media) {
+         LinkToUnreadableFile(media / "Levels.ini");
+         LinkToUnreadableFile(media / "Config.ini");
      },
      std::nullopt, false},
     {"LineEndCutOff", [](const auto& media) { WriteBoth(media, "1"); }, 1, true},

@@ -4,17 +4,24 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
+#include "Files.h"
+#include "FullDisk.h"
 #include "modCrypto.h"
 
 namespace grb {
 namespace {
 
 using namespace std::string_literals;
+using test::FullDisk;
+using test::LinkToUnreadableFile;
 
 bool IsForbiddenAnywhere(char c) {
     return c == '~' || c == '"' || c == 'g' || c == 'r' || c == 'b';
@@ -202,24 +209,52 @@ TEST_F(DecodeLevelFileTest, LongerResultReplacesTheFile) {
 }
 
 TEST_F(DecodeLevelFileTest, FailuresNameThePathAndLeaveTheFile) {
-    const auto path = Write("12~");
+    const struct {
+        const char* name;
+        std::function<std::filesystem::path()> make;
+    } cases[] = {
+        {"damaged", [this] { return Write("12~"); }},
+        {"missing", [this] { return dir_ / "missing.grb"; }},
+        {"a folder",
+         [this] {
+             std::filesystem::create_directory(dir_ / "folder.grb");
+             return dir_ / "folder.grb";
+         }},
+        {"unreadable",
+         [this] {
+             LinkToUnreadableFile(dir_ / "unreadable.grb");
+             return dir_ / "unreadable.grb";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = c.make();
+        const std::filesystem::file_status before = std::filesystem::symlink_status(path);
+        const std::optional<std::string> bytesBefore = ReadFileBytes(path);
+        try {
+            DecodeLevelFile(path);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before.type());
+        EXPECT_EQ(ReadFileBytes(path), bytesBefore);
+    }
+}
+
+// The decoded text, longer than the packed one, does not fit: the failure says so in the
+// system's terms, so that the game can tell a full disk from a damaged level.
+TEST_F(DecodeLevelFileTest, NoRoomForTheDecodedTextIsToldAsSuch) {
+    const auto path = Write("grb|S");
     try {
+        const FullDisk full(std::filesystem::file_size(path));
         DecodeLevelFile(path);
         FAIL() << "no exception";
-    } catch (const std::runtime_error& error) {
+    } catch (const std::system_error& error) {
+        EXPECT_TRUE(IsNoRoom(error.code())) << error.what();
         EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
     }
-    EXPECT_EQ(Read(path), "12~");
-
-    const auto missing = dir_ / "missing.grb";
-    try {
-        DecodeLevelFile(missing);
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos)
-            << error.what();
-    }
-    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

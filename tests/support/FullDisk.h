@@ -1,8 +1,11 @@
-// A disk with no room left, as the process sees it while one of these lives.
+// Disk failures as the process sees them: no room left while a FullDisk lives, and a file
+// whose every read fails.
 #pragma once
 
 #include <signal.h>
 #include <sys/resource.h>
+
+#include <filesystem>
 
 namespace grb::test {
 
@@ -32,5 +35,11 @@ private:
     rlimit before_{};
     struct sigaction signalBefore_ {};
 };
+
+// Puts at `path` a file that opens but fails every read (EIO), as a file on a failing disk
+// does: a link to this process's own memory, read from address 0, which is never mapped.
+inline void LinkToUnreadableFile(const std::filesystem::path& path) {
+    std::filesystem::create_symlink("/proc/self/mem", path);
+}
 
 }  // namespace grb::test

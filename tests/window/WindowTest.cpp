@@ -108,6 +108,8 @@ private:
         WriteText(media_ / (std::to_string(number) + ".grb"),
                   PackText(ToPlainText(ParseLevelSource(Grid(rows)))));
     }
+    // Given for Levels.ini or Config.ini: a file the disk fails to read.
+    static constexpr const char* kUnreadable = "(unreadable)";
     // Opens the window over a Media folder holding the given levels and waits for its fade-in.
     // With `player` given the Media folder is only read, and the player's files go there.
     void Open(const std::vector<std::vector<std::string>>& levels, const char* levelCount = "2",
@@ -120,11 +122,13 @@ private:
         for (std::size_t i = 0; i < levels.size(); ++i) {
             WriteLevel(static_cast<int>(i) + 1, levels[i]);
         }
-        if (levelCount != nullptr) {
-            WriteText(media_ / "Levels.ini", std::string(levelCount) + "\r\n");
-        }
-        if (config != nullptr) {
-            WriteText(media_ / "Config.ini", std::string(config) + "\r\n");
+        for (const auto& [name, text] :
+             {std::pair{"Levels.ini", levelCount}, {"Config.ini", config}}) {
+            if (text == kUnreadable) {
+                LinkToUnreadableFile(media_ / name);
+            } else if (text != nullptr) {
+                WriteText(media_ / name, std::string(text) + "\r\n");
+            }
         }
         services_ = std::make_unique<FakeServices>();
         if (player.empty()) {
@@ -237,6 +241,17 @@ private slots:
         QVERIFY(services_->messages[1].find("Levels.ini") != std::string::npos);
         QCOMPARE(window_->game().module().intLevelCount, std::int16_t{0});
         // Still usable: a game can be started.
+        Key(Qt::Key_F9, Qt::ControlModifier);
+        QCOMPARE(LastMessage(), std::string(messages::kReady));
+
+        // Files the disk fails to read are told as files without access; the game starts.
+        Open({{"P"}}, kUnreadable, kUnreadable);
+        QCOMPARE(services_->messages.size(), std::size_t{2});
+        QVERIFY(services_->messages[0].find("Возникла ошибка №75") == 0);
+        QVERIFY(services_->messages[0].find("Config.ini") != std::string::npos);
+        QVERIFY(services_->messages[1].find("Возникла ошибка №75") == 0);
+        QVERIFY(services_->messages[1].find("Levels.ini") != std::string::npos);
+        QVERIFY(!window_->Action(MenuItem::mnuFullScreen)->isChecked());
         Key(Qt::Key_F9, Qt::ControlModifier);
         QCOMPARE(LastMessage(), std::string(messages::kReady));
     }
