@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FullDisk.h"
 #include "Game.h"
 #include "Host.h"
 #include "Random.h"
@@ -159,9 +160,9 @@ GRB_NOT_FUZZED inline std::uint64_t HashOf(std::string_view bytes) {
 }
 
 // Where a harness's input goes for a file the game reads. Most inputs are the file's bytes; a
-// few stand for the other things the game meets in the file's place: no file at all, or a
-// folder of that name, which it can neither read nor write.
-enum class Situation { Bytes, Missing, Folder };
+// few stand for the other things the game meets in the file's place: no file at all, a folder
+// of that name, which it can neither read nor write, or a file the disk fails to read.
+enum class Situation { Bytes, Missing, Folder, Unreadable };
 
 inline Situation SituationOf(std::string_view bytes) {
     switch (HashOf(bytes) % 32) {
@@ -169,12 +170,15 @@ inline Situation SituationOf(std::string_view bytes) {
             return Situation::Missing;
         case 1:
             return Situation::Folder;
+        case 2:
+            return Situation::Unreadable;
         default:
             return Situation::Bytes;
     }
 }
 
-// Puts the situation in place at path: the bytes as the file, no file, or an empty folder.
+// Puts the situation in place at path: the bytes as the file, no file, an empty folder or a
+// file that cannot be read.
 inline void PutInPlace(const std::filesystem::path& path, Situation situation,
                        std::string_view bytes) {
     // Writing fails only where an earlier input left a folder.
@@ -188,6 +192,8 @@ inline void PutInPlace(const std::filesystem::path& path, Situation situation,
     std::filesystem::remove_all(path);
     if (situation == Situation::Folder) {
         std::filesystem::create_directory(path);
+    } else if (situation == Situation::Unreadable) {
+        test::LinkToUnreadableFile(path);
     }
 }
 

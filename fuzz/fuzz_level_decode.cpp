@@ -1,9 +1,14 @@
-// Fuzz harness: level decoding (DecodeText, ExpandRuns) and the packer's round trip over it.
+// Fuzz harness: level decoding (DecodeText, ExpandRuns), the packer's round trip over it, and
+// decoding a working copy in place.
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
+#include "Files.h"
 #include "FuzzSupport.h"
 #include "LevelPacker.h"
 #include "modCrypto.h"
@@ -55,6 +60,78 @@ void CheckRoundTrip(const std::string& plain) {
     Check(DecodeText(packed) == plain, "a packed text does not decode to its plain text");
 }
 
+// The working copy as the game meets it, for one input in sixteen: the bytes decoded in place,
+// with room for the decoded text or only for the packed one; or no file, or one the disk
+// fails to read, in its place.
+enum class FileTrial { None, Room, NoRoom, Missing, Unreadable };
+
+FileTrial FileTrialOf(std::string_view bytes) {
+    switch ((HashOf(bytes) >> 32) % 128) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            return FileTrial::Room;
+        case 4:
+        case 5:
+            return FileTrial::NoRoom;
+        case 6:
+            return FileTrial::Missing;
+        case 7:
+            return FileTrial::Unreadable;
+        default:
+            return FileTrial::None;
+    }
+}
+
+// The file then holds exactly what decoding returned, as long as the decoded text or as the
+// packed one, whichever is longer; a failure leaves what it cannot have changed.
+void DecodeWorkingCopy(std::string_view bytes) {
+    const FileTrial trial = FileTrialOf(bytes);
+    if (trial == FileTrial::None) {
+        return;
+    }
+    std::optional<std::string> inMemory;
+    try {
+        inMemory = DecodeLevelBytes(bytes);
+    } catch (const std::runtime_error&) {
+    }
+    const std::filesystem::path path = ProcessFolder() / "_ItLevel.grb";
+    PutInPlace(path,
+               trial == FileTrial::Missing      ? Situation::Missing
+               : trial == FileTrial::Unreadable ? Situation::Unreadable
+                                                : Situation::Bytes,
+               bytes);
+    std::optional<std::string> decoded;
+    std::error_code systemError;
+    {
+        // No check fails while the room is limited: libFuzzer must be able to write the input.
+        std::optional<test::FullDisk> full;
+        if (trial == FileTrial::NoRoom) {
+            full.emplace(bytes.size());
+        }
+        try {
+            decoded = DecodeLevelFile(path);
+        } catch (const std::system_error& error) {
+            systemError = error.code();
+        } catch (const std::runtime_error&) {
+        }
+    }
+    const bool readable = trial == FileTrial::Room || trial == FileTrial::NoRoom;
+    const bool roomy = trial != FileTrial::NoRoom || !inMemory || inMemory->size() <= bytes.size();
+    if (decoded) {
+        Check(readable, "a missing or unreadable working copy decoded");
+        Check(roomy, "a decoded text longer than the room there was was written");
+        Check(decoded == inMemory, "the working copy decoded unlike the same bytes in memory");
+        Check(ReadFileBytes(path) == decoded, "the working copy does not hold the decoded text");
+    } else if (readable && inMemory) {
+        Check(!roomy && IsNoRoom(systemError), "decoding in place failed where there was room");
+    }
+    if (trial == FileTrial::Missing) {
+        Check(!std::filesystem::exists(path), "decoding made a working copy");
+    }
+}
+
 }  // namespace
 }  // namespace grb::fuzz
 
@@ -79,5 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
         // As above, after substitution.
     }
+    DecodeWorkingCopy(bytes);
     return 0;
 }

@@ -66,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case Situation::Folder:
             Check(std::filesystem::is_directory(saved), "loading replaced the folder in its place");
             break;
+        case Situation::Unreadable:
+            Check(std::filesystem::is_symlink(saved), "loading replaced the unreadable file");
+            break;
     }
     Check(ReadFileBytes(media / "1.grb") == levelFile, "loading changed the level file");
     const bool started = !host.messages.empty() && host.messages.back() == messages::kReady;
@@ -80,20 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (situation == Situation::Bytes) {
             return 0;
         }
-        // Saving writes the file where there was none, and fails with one message where a
-        // folder is in the way, leaving the folder and nothing beside it.
+        // Saving writes the file where there was none or it could not be read, and fails with
+        // one message where a folder is in the way, leaving the folder and nothing beside it.
         host.messages.clear();
         SaveLoadedLevel(game);
-        std::filesystem::path written = saved;
-        written += ".new";
-        Check(!std::filesystem::exists(written), "saving left its new file behind");
+        for (const auto& entry : std::filesystem::directory_iterator(media)) {
+            Check(entry.path().extension() != ".new", "saving left its new file behind");
+        }
         if (situation == Situation::Folder) {
             Check(host.messages.size() == 1 && std::filesystem::is_directory(saved),
                   "saving over a folder did not fail with one message, keeping the folder");
             return 0;
         }
         Check(host.messages.empty() && std::filesystem::is_regular_file(saved),
-              "saving where there was no Saved.cfg did not write one");
+              "saving where no Saved.cfg could be read did not write one");
     }
 
     // Whatever level was started is saved and read back unchanged.

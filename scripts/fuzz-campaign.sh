@@ -5,9 +5,10 @@
 #   bash scripts/fuzz-campaign.sh SECONDS_PER_HARNESS [HARNESS...]
 #
 # Every harness by default. GRB_FUZZ_RUNS=N also ends each run after N inputs, whichever comes
-# first, so that a campaign of a given number of inputs survives a busy machine. The inputs a campaign keeps build up in build-sanitize/fuzz/campaign/
-# from one campaign to the next; fuzz/corpus/HARNESS receives only the fewest of them that reach
-# behaviour the corpus did not. Hand-named seeds there (kept faults, typical files) always stay.
+# first, so that a campaign of a given number of inputs survives a busy machine. The inputs a
+# campaign keeps build up in build-sanitize/fuzz/campaign/ from one campaign to the next;
+# fuzz/corpus/HARNESS receives only the fewest of them that reach behaviour the corpus did not.
+# Hand-named seeds there (kept faults, typical files) always stay.
 # Each run is added to build-sanitize/fuzz/campaign.log, whose totals are printed at the end.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/fuzz-common.sh"
