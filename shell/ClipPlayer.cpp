@@ -45,7 +45,8 @@ public:
                          [this](QMediaPlayer::MediaStatus status) {
                              if (status == QMediaPlayer::EndOfMedia && repeat_) {
                                  QTimer::singleShot(0, player_, [this] {
-                                     if (repeat_) {
+                                     // Hidden meanwhile, it starts again when shown.
+                                     if (repeat_ && isVisible()) {
                                          player_->setPosition(0);
                                          player_->play();
                                      }

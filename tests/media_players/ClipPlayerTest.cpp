@@ -179,6 +179,30 @@ TEST_F(ClipPlayerTest, PlaysAMotionJpegAviOverAndOverFillingTheWidget) {
     }
 }
 
+// A clip nobody can see is not decoded, even when its window goes just as the clip ends; shown
+// again, it plays on.
+TEST_F(ClipPlayerTest, AHiddenClipStaysStillUntilShownAgain) {
+    ASSERT_NE(media, nullptr);
+    window.show();
+    clip->Open(folder.Write("logo.avi", MotionJpegAvi()));
+    clip->Play();
+    bool hidden = false;
+    QObject::connect(media, &QMediaPlayer::mediaStatusChanged, &window,
+                     [&](QMediaPlayer::MediaStatus status) {
+                         if (status == QMediaPlayer::EndOfMedia && !hidden) {
+                             hidden = true;
+                             window.hide();
+                         }
+                     });
+    ASSERT_TRUE(WaitFor([&] { return hidden; }, 4000)) << "never reached its end";
+    // Two lengths of the clip: a clip that started again would be playing by now.
+    QTest::qWait(1600);
+    EXPECT_NE(media->playbackState(), QMediaPlayer::PlayingState);
+    window.show();
+    EXPECT_TRUE(
+        WaitFor([&] { return media->playbackState() == QMediaPlayer::PlayingState; }, 3000));
+}
+
 // A game in ~/Игры/my games plays its clip all the same.
 TEST_F(ClipPlayerTest, AClipInAFolderNamedInRussianWithASpaceOpens) {
     std::filesystem::create_directories(folder.Path("Мои игры"));
