@@ -54,21 +54,10 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
         }
     }
     if (file == nullptr) {
-        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        error = LastSystemError();
         return false;
     }
-    // The first failure counts: a full disk fails the write or, with the bytes still buffered,
-    // the close.
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        std::fflush(file) != 0) {
-        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    }
-    errno = 0;
-    if (std::fclose(file) != 0 && !error) {
-        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    }
-    if (!error) {
+    if (WriteAndClose(file, bytes, error)) {
         std::filesystem::rename(written, path, error);
         if (!error) {
             return true;
@@ -82,6 +71,24 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
     std::error_code error;
     return ReplaceFile(path, bytes, error);
+}
+
+std::error_code LastSystemError() {
+    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
+bool WriteAndClose(std::FILE* file, std::string_view bytes, std::error_code& error) {
+    error.clear();
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+        std::fflush(file) != 0) {
+        error = LastSystemError();
+    }
+    errno = 0;
+    if (std::fclose(file) != 0 && !error) {
+        error = LastSystemError();
+    }
+    return !error;
 }
 
 bool IsNoRoom(const std::error_code& error) {

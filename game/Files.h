@@ -1,6 +1,7 @@
 // Whole-file byte access for the small files the game reads and writes.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <istream>
 #include <optional>
@@ -23,6 +24,14 @@ bool ReadToEnd(std::istream& in, std::string& bytes);
 // it. False on failure, with the reason in `error`.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The reason the last failed system call gave (errno), or EIO where it gave none.
+std::error_code LastSystemError();
+
+// Writes `bytes` to the open `file` and closes it. False when either fails, with the first
+// failure's reason in `error`: a full disk fails the write or, with the bytes still buffered,
+// the flush.
+bool WriteAndClose(std::FILE* file, std::string_view bytes, std::error_code& error);
 
 // Whether a write failed for want of room: the disk full, the user's quota used up, or the
 // file size limit of the process reached.

@@ -56,11 +56,6 @@ std::string ReplaceChar(std::string_view text, char what, std::string_view with)
     return ReplaceAll(text, std::string_view(&what, 1), with);
 }
 
-// The reason the last file call failed.
-std::error_code LastError() {
-    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-}
-
 std::string TooLongToExpand(std::size_t length) {
     return "packed text has " + std::to_string(length) +
            " characters; at most 32767 can be expanded";
@@ -265,20 +260,11 @@ std::string DecodeLevelFile(const std::filesystem::path& path) {
     errno = 0;
     std::FILE* out = std::fopen(path.c_str(), "r+b");
     if (out == nullptr) {
-        throw std::system_error(LastError(),
+        throw std::system_error(LastSystemError(),
                                 "cannot open level file " + path.string() + " for writing");
     }
     std::error_code error;
-    errno = 0;
-    if (std::fwrite(decoded.data(), 1, decoded.size(), out) != decoded.size() ||
-        std::fflush(out) != 0) {
-        error = LastError();
-    }
-    errno = 0;
-    if (std::fclose(out) != 0 && !error) {
-        error = LastError();
-    }
-    if (error) {
+    if (!WriteAndClose(out, decoded, error)) {
         throw std::system_error(error, "cannot write level file " + path.string());
     }
     return decoded;
