@@ -179,10 +179,20 @@ protected:
         if (!opened) {
             return false;
         }
-        RunCommand("xdotool windowfocus --sync " + dialog + " type --delay 20 '" + path.string() +
-                   "'");
-        RunCommand("xdotool windowfocus --sync " + dialog + " key Return");
-        return WaitUntil([&] { return fs::exists(path) && fs::file_size(path) > 0; }, 20s);
+        // On a loaded machine a key can go to the name field's completion list instead (Return
+        // then only closes the list): while the dialog is still open, the name is typed again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            RunCommand("xdotool windowfocus --sync " + dialog + " key ctrl+a type --delay 20 '" +
+                       path.string() + "'");
+            RunCommand("xdotool windowfocus --sync " + dialog + " key Return");
+            if (WaitUntil([&] { return fs::exists(path) && fs::file_size(path) > 0; }, 10s)) {
+                return true;
+            }
+            if (FindWindow(title).empty()) {
+                return false;  // the dialog went without writing the file
+            }
+        }
+        return false;
     }
 
     Display* display_ = nullptr;
