@@ -8,7 +8,7 @@ BUILD="${GRB_BUILD_DIR:-$ROOT/build}"
 
 # Packages every build needs, and those the tests need besides.
 GRB_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-multimedia-dev
-    libfluidsynth-dev libasound2-dev timgm6mb-soundfont libx11-dev libxrandr-dev
+    libfluidsynth-dev libpulse-dev libasound2-dev timgm6mb-soundfont libx11-dev libxrandr-dev
     fonts-dejavu-core fonts-comic-neue fonts-fantasque-sans)
 GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps time libbenchmark-dev pulseaudio pulseaudio-utils
     openbox x11-utils)

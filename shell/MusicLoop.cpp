@@ -2,6 +2,7 @@
 #include "MusicLoop.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace grb {
 
@@ -17,6 +18,11 @@ constexpr std::size_t kExpectedSeconds = 90;
 // The start of a repeat differs from the first start by what still rings from the round before:
 // a few seconds at most.
 constexpr std::size_t kHeadFrames = std::size_t(4) * kFluidSampleRate;
+// The worker renders many times faster than the music plays: a listener ahead of it, as on the
+// first read of a long output buffer, waits for it rather than taking silence into the buffer.
+// It waits no longer than this in one read, so a machine too busy to render leaves a gap, not
+// a stuck output.
+constexpr auto kLongestWait = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -43,6 +49,7 @@ void MusicLoop::Render() {
         const std::lock_guard lock(mutex_);
         samples_.insert(samples_.end(), batch.begin(), batch.end());
         batch.clear();
+        handedOver_.notify_all();
     };
     int lastTick = fluid_player_get_current_tick(player_.get());
     while (!stop_) {
@@ -54,6 +61,7 @@ void MusicLoop::Render() {
             live_ = true;
             done_ = true;
             finished_.notify_all();
+            handedOver_.notify_all();
             return;
         }
         const std::size_t at = batch.size();
@@ -98,11 +106,13 @@ void MusicLoop::RenderHead() {
     const std::lock_guard lock(mutex_);
     done_ = true;
     finished_.notify_all();
+    handedOver_.notify_all();
 }
 
 void MusicLoop::Read(int frames, float* left, float* right) {
     constexpr float kScale = 1.0f / 32768.0f;
     std::unique_lock lock(mutex_);
+    const auto waitUntil = std::chrono::steady_clock::now() + kLongestWait;
     int written = 0;
     while (written < frames) {
         if (loopFrames_ > 0 && position_ >= loopFrames_ && done_) {
@@ -111,8 +121,12 @@ void MusicLoop::Read(int frames, float* left, float* right) {
         }
         const std::size_t available = samples_.size() / 2;
         if (position_ >= available) {
+            if (!live_ && !done_ && !stop_ &&
+                handedOver_.wait_until(lock, waitUntil) == std::cv_status::no_timeout) {
+                continue;  // the worker handed over more, or finished
+            }
             if (!live_) {
-                break;  // not rendered yet: silence, and the music waits here
+                break;  // not rendered in time: silence, and the music waits here
             }
             lock.unlock();
             fluid_synth_write_float(synthesizer_.Synth(), frames - written, left + written, 0, 1,

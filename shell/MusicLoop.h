@@ -27,7 +27,8 @@ public:
     MusicLoop& operator=(const MusicLoop&) = delete;
 
     // The next `frames` frames of the music into `left` and `right`, in [-1, 1]. Where the
-    // worker has not got that far yet, silence, and the music goes on from there next time.
+    // worker has not got that far yet, waits for it a little; then silence, and the music goes
+    // on from there next time.
     void Read(int frames, float* left, float* right);
 
     // Blocks until the worker has rendered all it will.
@@ -48,8 +49,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable finished_;
-    std::vector<std::int16_t> samples_;  // one round, interleaved, as far as rendered
-    std::vector<std::int16_t> head_;     // its start as heard on repeats
+    std::condition_variable handedOver_;  // the worker added to samples_, or finished
+    std::vector<std::int16_t> samples_;   // one round, interleaved, as far as rendered
+    std::vector<std::int16_t> head_;      // its start as heard on repeats
     std::size_t loopFrames_ = 0;
     bool done_ = false;
     bool live_ = false;  // past the end of samples_, the synthesizer plays on live

@@ -3,19 +3,23 @@
 
 #include <alsa/asoundlib.h>
 
+#include <QCoreApplication>
+
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "FluidSetup.h"
 #include "MusicLoop.h"
+#include "PulseOutput.h"
 
 namespace grb {
 
 namespace {
 
-// Tried in turn; where none opens, the music plays to nobody.
-constexpr const char* kAudioDrivers[] = {"pulseaudio", "alsa"};
+// Where the sound server does not answer, the sound card through FluidSynth's driver; where
+// that does not open either, the music plays to nobody.
+constexpr const char* kCardDriver = "alsa";
 
 struct AudioDriverDeleter {
     void operator()(fluid_audio_driver_t* driver) const { delete_fluid_audio_driver(driver); }
@@ -32,19 +36,13 @@ int FillFromLoop(void* loop, int frames, int, float*[], int outputs, float* out[
     return FLUID_OK;
 }
 
-AudioDriver OpenAudioDriver(const FluidSynthesizer& synthesizer, MusicLoop& loop) {
+AudioDriver OpenCardDriver(const FluidSynthesizer& synthesizer, MusicLoop& loop) {
     // Without a sound card the ALSA library writes a page of errors to the terminal for each
     // attempt; the missing music is no news to anybody, so it keeps quiet from now on.
     static std::once_flag quiet;
     std::call_once(quiet, [] { snd_lib_error_set_handler(&QuietAlsa); });
-    for (const char* name : kAudioDrivers) {
-        fluid_settings_setstr(synthesizer.Settings(), "audio.driver", name);
-        if (AudioDriver driver{
-                new_fluid_audio_driver2(synthesizer.Settings(), &FillFromLoop, &loop)}) {
-            return driver;
-        }
-    }
-    return nullptr;
+    fluid_settings_setstr(synthesizer.Settings(), "audio.driver", kCardDriver);
+    return AudioDriver{new_fluid_audio_driver2(synthesizer.Settings(), &FillFromLoop, &loop)};
 }
 
 class FluidMusicPlayer : public MusicPlayer {
@@ -66,7 +64,15 @@ public:
         // The tune is rendered once, ahead of the listener, and played from memory.
         loop_ =
             std::make_unique<MusicLoop>(*synthesizer_, std::move(player), std::move(firstFrames));
-        driver_ = OpenAudioDriver(*synthesizer_, *loop_);
+        MusicLoop* loop = loop_.get();
+        server_ = PulseOutput::Open(
+            QCoreApplication::applicationName().toStdString(), kFluidSampleRate,
+            [loop](int frames, float* left, float* right) { loop->Read(frames, left, right); },
+            outputLost_);
+        if (server_) {
+            return;
+        }
+        driver_ = OpenCardDriver(*synthesizer_, *loop_);
         if (!driver_) {
             loop_.reset();  // nobody to hear it: nothing is rendered
             return;
@@ -80,7 +86,8 @@ public:
 
     void Stop() override {
         OnFluidError(nullptr);
-        // The driver's thread reads the loop, so it goes first.
+        // The output's thread reads the loop, so the output goes first.
+        server_.reset();
         driver_.reset();
         loop_.reset();
     }
@@ -88,7 +95,8 @@ public:
 private:
     std::optional<FluidSynthesizer> synthesizer_;
     std::unique_ptr<MusicLoop> loop_;
-    AudioDriver driver_;
+    std::unique_ptr<PulseOutput> server_;  // the sound server's stream, or else
+    AudioDriver driver_;                   // the card through FluidSynth
     std::function<void()> outputLost_;
 };
 

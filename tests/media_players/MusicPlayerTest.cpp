@@ -9,6 +9,7 @@
 #include "FluidSetup.h"
 #include "MediaFailure.h"
 #include "MediaTestFiles.h"
+#include "MusicLoop.h"
 #include "MusicPlayer.h"
 
 namespace grb::test {
@@ -114,6 +115,27 @@ TEST(RenderMidiFile, PlaysFromMemoryWhatTheSynthesizerLoopingTheFileSounds) {
         ASSERT_EQ(fromMemory[i], live[i]) << "at frame " << i / 2;
     }
     EXPECT_GT(Rms(std::span(fromMemory).subspan(twoRounds)), 300.0);
+}
+
+// A sound server's output asks for a second of music the moment it opens, before the worker has
+// rendered that much: the second must be the music, not mostly silence with the music after it.
+TEST(MusicLoop, AFirstReadAheadOfTheWorkerGetsTheMusicNotSilence) {
+    ScratchFolder folder;
+    const std::filesystem::path tune = folder.Write("tune.mid", LittleTune());
+    const std::vector<std::int16_t> expected = RenderMidiFile(tune, 1);
+
+    const FluidSynthesizer synthesizer;
+    std::vector<std::int16_t> firstFrames;
+    FluidPlayer player = StartMidiFile(synthesizer, tune, PlayerRounds::Forever, &firstFrames);
+    MusicLoop loop(synthesizer, std::move(player), std::move(firstFrames));
+    std::vector<float> left(kMusicSampleRate);
+    std::vector<float> right(kMusicSampleRate);
+    loop.Read(kMusicSampleRate, left.data(), right.data());
+    ASSERT_EQ(expected.size(), 2 * left.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        ASSERT_EQ(left[i], float(expected[2 * i]) / 32768.0f) << "left, frame " << i;
+        ASSERT_EQ(right[i], float(expected[2 * i + 1]) / 32768.0f) << "right, frame " << i;
+    }
 }
 
 TEST(RenderMidiFile, ATuneLongerThanMemoryHoldsGoesOnLive) {
