@@ -68,9 +68,10 @@ start_window_manager
 start_sound_server
 
 export GRB_SANITIZER_LOGS="$out/reports"
-# A small quarantine for freed memory, filled within the warm-up: the memory readings after it
-# are the program's own.
-export GRB_EXTRA_ASAN_OPTIONS="quarantine_size_mb=16${GRB_EXTRA_ASAN_OPTIONS:+:$GRB_EXTRA_ASAN_OPTIONS}"
+# A small quarantine for freed memory, and small caches of it per thread: the resident memory
+# varies by up to the quarantine's size with what it holds, and grbmonkey allows that much on top
+# of its margin (a run of the plain build stays within a few MiB instead).
+export GRB_EXTRA_ASAN_OPTIONS="quarantine_size_mb=16:thread_local_quarantine_size_kb=64${GRB_EXTRA_ASAN_OPTIONS:+:$GRB_EXTRA_ASAN_OPTIONS}"
 sanitizer_options
 
 echo "== monkey: $seconds s, seed $seed (bash scripts/monkey.sh $seconds $seed replays it), display $DISPLAY"

@@ -3,7 +3,10 @@
 #include "MonkeyChecks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
+#include <sstream>
+#include <string_view>
 
 #include "Conversions.h"
 #include "Files.h"
@@ -112,11 +115,37 @@ std::vector<std::string> PlayerFilesWatch::Check() {
     return problems;
 }
 
-MemoryRule MemoryRuleFor(double runSeconds) {
+MemoryRule MemoryRuleFor(double runSeconds, long quarantineKib) {
     MemoryRule rule;
     rule.warmUpSeconds = std::min(60.0, runSeconds / 3);
     rule.windowSeconds = rule.warmUpSeconds;
+    rule.marginKib += quarantineKib;
     return rule;
+}
+
+long QuarantineKib(const char* asanOptions) {
+    if (asanOptions == nullptr) {
+        return 0;
+    }
+    constexpr std::string_view kName = "quarantine_size_mb=";
+    long kib = 0;
+    std::string options(asanOptions);
+    std::replace_if(
+        options.begin(), options.end(), [](char c) { return c == ':' || c == ','; }, ' ');
+    std::istringstream flags(options);
+    std::string flag;
+    while (flags >> flag) {
+        if (flag.rfind(kName, 0) != 0) {
+            continue;
+        }
+        const std::string value = flag.substr(kName.size());
+        long mib = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), mib);
+        // A negative size asks for the sanitizer's default; this rule counts only sizes set.
+        kib =
+            error == std::errc() && end == value.data() + value.size() && mib > 0 ? mib * 1024 : 0;
+    }
+    return kib;
 }
 
 MemoryVerdict JudgeMemory(const std::vector<MemorySample>& samples, const MemoryRule& rule) {

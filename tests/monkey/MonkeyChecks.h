@@ -63,8 +63,17 @@ struct MemoryRule {
     long marginKib = 16 * 1024;
 };
 // The rule for a run of that many seconds: a minute of warm-up and minutes as windows, or
-// thirds of a run shorter than three minutes.
-MemoryRule MemoryRuleFor(double runSeconds);
+// thirds of a run shorter than three minutes. A program under AddressSanitizer keeps freed
+// memory in a quarantine of `quarantineKib` before using it again: what the quarantine holds
+// moves from many small blocks, whose pages stay with the allocator once they leave it, to a
+// few large ones (full-screen pictures), and the resident memory rises by up to its size
+// without the program holding a byte more. The margin allows for that on top.
+MemoryRule MemoryRuleFor(double runSeconds, long quarantineKib = 0);
+
+// The quarantine set by AddressSanitizer options as the program gets them (ASAN_OPTIONS: flags
+// separated by colons, commas or white space, the last of a name counting), in KiB; 0 when
+// they set none.
+long QuarantineKib(const char* asanOptions);
 
 struct MemoryVerdict {
     bool judged = false;  // false when the run was too short to have both windows

@@ -160,5 +160,56 @@ TEST(MonkeyChecks, MemoryGrowsOnlyWhenTheLastWindowRisesAboveTheFirstByTheMargin
     EXPECT_TRUE(longRun.grows);
 }
 
+// Under AddressSanitizer the resident memory rises by up to the quarantine's size as it fills
+// with large blocks instead of small ones: that step is allowed, a leak still is not.
+TEST(MonkeyChecks, TheSanitizersQuarantineIsAllowedOnTopOfTheMargin) {
+    constexpr long kBase = 200 * 1024;
+    const MemoryRule rule = MemoryRuleFor(180, 16 * 1024);
+    EXPECT_EQ(rule.marginKib, 32 * 1024);
+    struct Case {
+        const char* name;
+        std::vector<MemorySample> samples;
+        bool grows;
+    };
+    const Case cases[] = {
+        {"the quarantine's step after two minutes",
+         Series(180, [](int t) { return kBase + (t > 130 ? 20 * 1024L : 0); }), false},
+        {"a step of twice the quarantine",
+         Series(180, [](int t) { return kBase + (t > 130 ? 40 * 1024L : 0); }), true},
+        {"a steady leak of 40 MiB a minute", Series(180, [](int t) { return kBase + t * 683L; }),
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JudgeMemory(c.samples, rule).grows, c.grows) << c.name;
+    }
+    // Half an hour of play: a leak of 2 MiB a minute shows all the same.
+    EXPECT_TRUE(JudgeMemory(Series(1800, [](int t) { return kBase + t * 35L; }),
+                            MemoryRuleFor(1800, 16 * 1024))
+                    .grows);
+}
+
+TEST(MonkeyChecks, QuarantineIsReadFromTheSanitizersOptions) {
+    struct Case {
+        const char* options;
+        long kib;
+    };
+    const Case cases[] = {
+        {nullptr, 0},
+        {"", 0},
+        {"detect_leaks=1:check_initialization_order=1", 0},
+        {"detect_leaks=1:quarantine_size_mb=16:log_path=/tmp/asan", 16 * 1024},
+        {"quarantine_size_mb=16,detect_leaks=1", 16 * 1024},
+        {"detect_leaks=1 quarantine_size_mb=8", 8 * 1024},
+        {"quarantine_size_mb=16:quarantine_size_mb=4", 4 * 1024},
+        {"quarantine_size_mb=16:quarantine_size_mb=-1", 0},
+        {"quarantine_size_mb=lots", 0},
+        {"thread_local_quarantine_size_kb=64:quarantine_size_mb=2", 2 * 1024},
+        {"max_quarantine_size_mb=16", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QuarantineKib(c.options), c.kib) << (c.options ? c.options : "(none)");
+    }
+}
+
 }  // namespace
 }  // namespace grb::monkey

@@ -812,7 +812,9 @@ void Monkey::Report(double playedSeconds) {
         "  player files read back %d times; Saved.cfg seen rewritten %d times, Config.ini "
         "switched %d times\n",
         watch_.fileLooks, watch_.savedChanges, watch_.settingChanges);
-    const MemoryRule rule = MemoryRuleFor(playedSeconds);
+    // The program gets the monkey's environment.
+    const long quarantineKib = QuarantineKib(std::getenv("ASAN_OPTIONS"));
+    const MemoryRule rule = MemoryRuleFor(playedSeconds, quarantineKib);
     const MemoryVerdict memory = JudgeMemory(watch_.memory, rule);
     if (!watch_.memory.empty()) {
         std::printf("  memory (VmRSS): %s at the start, %s at the end",
@@ -820,9 +822,12 @@ void Monkey::Report(double playedSeconds) {
         if (memory.judged) {
             std::printf(
                 "; highest %s in the first %.0f s after %.0f s of warm-up, %s in the last "
-                "%.0f s (allowed %s more): %s\n",
+                "%.0f s (allowed %s more%s): %s\n",
                 Mib(memory.referenceMaxKib).c_str(), rule.windowSeconds, rule.warmUpSeconds,
                 Mib(memory.finalMaxKib).c_str(), rule.windowSeconds, Mib(rule.marginKib).c_str(),
+                quarantineKib > 0
+                    ? (", " + Mib(quarantineKib) + " of it the sanitizer's quarantine").c_str()
+                    : "",
                 memory.grows ? "GROWS" : "does not grow");
         } else {
             std::printf("; too short a run to judge\n");
