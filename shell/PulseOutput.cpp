@@ -4,6 +4,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -11,10 +12,13 @@ namespace grb {
 
 namespace {
 
-// What the stream keeps buffered. The server asks for more once a quarter of it has played: the
-// music is rendered ahead into memory, so a long buffer costs nothing but wake-ups saved.
-// Stopping drops the buffer, so it never delays silence.
-constexpr int kBufferedMilliseconds = 1000;
+// What the stream keeps buffered. The server asks for more once a quarter of it has played, and
+// lets its device sleep half of the rest: the music is rendered ahead into memory, so a long
+// buffer costs nothing but wake-ups saved. Stopping drops the buffer, so it never delays silence.
+constexpr int kBufferedMilliseconds = 2000;
+// Filled this many frames at a time, so that a fill waiting for the music's renderer waits for
+// one piece at a time, as it would for a short buffer.
+constexpr std::size_t kPieceFrames = 8192;
 constexpr int kChannels = 2;
 constexpr std::size_t kFrameBytes = kChannels * sizeof(float);
 
@@ -152,13 +156,14 @@ private:
                 return;
             }
             const std::size_t frames = size / kFrameBytes;
-            left_.resize(frames);
-            right_.resize(frames);
-            fill_(static_cast<int>(frames), left_.data(), right_.data());
             auto* out = static_cast<float*>(data);
-            for (std::size_t i = 0; i < frames; ++i) {
-                out[2 * i] = left_[i];
-                out[2 * i + 1] = right_[i];
+            for (std::size_t at = 0; at < frames; at += kPieceFrames) {
+                const std::size_t piece = std::min(kPieceFrames, frames - at);
+                fill_(static_cast<int>(piece), left_.data(), right_.data());
+                for (std::size_t i = 0; i < piece; ++i) {
+                    out[2 * (at + i)] = left_[i];
+                    out[2 * (at + i) + 1] = right_[i];
+                }
             }
             if (pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) !=
                 0) {
@@ -185,8 +190,8 @@ private:
     pa_stream* stream_ = nullptr;
     bool ready_ = false;
     bool lostTold_ = false;
-    std::vector<float> left_;
-    std::vector<float> right_;
+    std::vector<float> left_ = std::vector<float>(kPieceFrames);
+    std::vector<float> right_ = std::vector<float>(kPieceFrames);
 };
 
 }  // namespace
