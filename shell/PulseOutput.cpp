@@ -1,4 +1,4 @@
-// PulseOutput: a playback stream on the PulseAudio server that keeps about a second of sound in
+// PulseOutput: a playback stream on the PulseAudio server that keeps two seconds of sound in
 // hand, driven by the client library's own thread.
 #include "PulseOutput.h"
 

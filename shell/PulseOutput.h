@@ -1,4 +1,4 @@
-// PulseOutput: a playback stream on the PulseAudio server that keeps about a second of sound in
+// PulseOutput: a playback stream on the PulseAudio server that keeps two seconds of sound in
 // hand, so that the server and the program wake a few times a second, not tens of times.
 #pragma once
 
