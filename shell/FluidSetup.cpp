@@ -92,9 +92,9 @@ FluidSynthesizer::FluidSynthesizer(const std::vector<std::filesystem::path>& sou
     fluid_settings_setstr(settings_, "player.timing-source", "sample");
     fluid_settings_setint(settings_, "audio.period-size", kFluidPeriodFrames);
     fluid_settings_setint(settings_, "audio.periods", 2);
-    // The output thread only copies music rendered ahead, with two long periods in hand: it
-    // needs no real-time priority, and with it, it spins on the sound library's lock instead of
-    // sleeping whenever the library's own thread holds it.
+    // The driver's thread only copies music rendered ahead, with two long periods in hand: it
+    // needs no real-time priority, and with it, a thread that waits on a lock another thread
+    // holds spins instead of sleeping.
     fluid_settings_setint(settings_, "audio.realtime-prio", 0);
     // Load only the instruments the music chooses, not the whole bank: the General MIDI bank
     // is about 150 MB, the few instruments a tune uses a small part of it.

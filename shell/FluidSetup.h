@@ -12,8 +12,9 @@
 namespace grb {
 
 inline constexpr int kFluidSampleRate = 44100;
-// The block the audio driver asks for at a time, in frames (about 0.19 s): the sound server and
-// the driver's thread wake a few times a second, not hundreds.
+// The block FluidSynth's audio driver (the sound card, where no sound server answers) asks for
+// at a time, in frames (about 0.19 s): the driver's thread wakes a few times a second, not
+// hundreds.
 inline constexpr int kFluidPeriodFrames = 8192;
 
 // Settings and a synthesizer with the system's General MIDI soundfont: the first of

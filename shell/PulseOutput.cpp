@@ -92,9 +92,9 @@ private:
 
     // With the loop locked.
     bool ConnectStream(int sampleRate) {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate),
-                                  kChannels};
-        stream_ = pa_stream_new(context_, "Музыка", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate),
+                                    kChannels};
+        stream_ = pa_stream_new(context_, "Музыка", &format, nullptr);
         if (stream_ == nullptr) {
             return false;
         }
@@ -103,7 +103,7 @@ private:
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
         buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(
-            static_cast<pa_usec_t>(kBufferedMilliseconds) * PA_USEC_PER_MSEC, &spec));
+            static_cast<pa_usec_t>(kBufferedMilliseconds) * PA_USEC_PER_MSEC, &format));
         buffer.prebuf = static_cast<std::uint32_t>(-1);
         buffer.minreq = buffer.tlength / 4;
         buffer.fragsize = static_cast<std::uint32_t>(-1);
