@@ -152,7 +152,7 @@ void BoardCanvas::mousePressEvent(QMouseEvent* event) {
         update();
         return;
     }
-    model_.BeginStroke(button == Qt::RightButton ? QStringLiteral("Стирание") : ToolText(tool_));
+    model_.BeginStroke(button == Qt::RightButton ? tr("Стирание") : ToolText(tool_));
     PaintOne(*cell);
 }
 

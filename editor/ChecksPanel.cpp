@@ -22,15 +22,14 @@ constexpr int kCellRole = Qt::UserRole;
 ChecksPanel::ChecksPanel(LevelModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     auto* layout = new QVBoxLayout(this);
     auto* apples = new QHBoxLayout;
-    apples->addWidget(new QLabel(QStringLiteral("Яблок:"), this));
+    apples->addWidget(new QLabel(tr("Яблок:"), this));
     count_ = new QSpinBox(this);
     count_->setRange(INT16_MIN, INT16_MAX);
     count_->setKeyboardTracking(false);
-    count_->setToolTip(
-        QStringLiteral("Сколько яблок надо собрать, чтобы появилась скрытая лестница"));
+    count_->setToolTip(tr("Сколько яблок надо собрать, чтобы появилась скрытая лестница"));
     apples->addWidget(count_);
-    follow_ = new QCheckBox(QStringLiteral("по полю"), this);
-    follow_->setToolTip(QStringLiteral("Число яблок следует за яблоками на поле"));
+    follow_ = new QCheckBox(tr("по полю"), this);
+    follow_->setToolTip(tr("Число яблок следует за яблоками на поле"));
     apples->addWidget(follow_);
     apples->addStretch();
     layout->addLayout(apples);
@@ -39,7 +38,7 @@ ChecksPanel::ChecksPanel(LevelModel& model, QWidget* parent) : QWidget(parent), 
     layout->addWidget(summary_);
     list_ = new QListWidget(this);
     list_->setWordWrap(true);
-    list_->setToolTip(QStringLiteral("Щёлкните замечание, чтобы увидеть его клетку"));
+    list_->setToolTip(tr("Щёлкните замечание, чтобы увидеть его клетку"));
     layout->addWidget(list_, 1);
 
     connect(follow_, &QCheckBox::toggled, this, [this](bool on) {
@@ -73,8 +72,8 @@ void ChecksPanel::Refresh() {
         item->setData(kCellRole, QPoint(problem.column, problem.row));
         item->setForeground(QColor(160, 0, 0));
     }
-    summary_->setText(problems.empty() ? QStringLiteral("Замечаний нет: уровень можно проходить.")
-                                       : QStringLiteral("Замечаний: %1.").arg(problems.size()));
+    summary_->setText(problems.empty() ? tr("Замечаний нет: уровень можно проходить.")
+                                       : tr("Замечаний: %1.").arg(problems.size()));
     refreshing_ = false;
 }
 

@@ -1,6 +1,8 @@
-// The editor's words: cells, tools, level checks and file faults, in Russian.
+// The editor's words: cells, tools, level checks and file faults. The Russian texts are the source
+// texts of the "grb::EditorTexts" translation context.
 #include "EditorTexts.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include "LevelModel.h"
@@ -13,28 +15,34 @@ namespace {
 QString ItemText(const LevelFormatError& error) {
     switch (error.item) {
         case LevelItem::Magic:
-            return QStringLiteral("заголовка");
+            return QCoreApplication::translate("grb::EditorTexts", "заголовка");
         case LevelItem::Tile:
-            return QStringLiteral("кода клетки (%1)").arg(CellText(error.column, error.row));
+            return QCoreApplication::translate("grb::EditorTexts", "кода клетки (%1)")
+                .arg(CellText(error.column, error.row));
         case LevelItem::AppleCount:
-            return QStringLiteral("числа яблок");
+            return QCoreApplication::translate("grb::EditorTexts", "числа яблок");
         case LevelItem::PlayerX:
-            return QStringLiteral("координаты x игрока");
+            return QCoreApplication::translate("grb::EditorTexts", "координаты x игрока");
         case LevelItem::PlayerY:
-            return QStringLiteral("координаты y игрока");
+            return QCoreApplication::translate("grb::EditorTexts", "координаты y игрока");
         case LevelItem::EnemyCount:
-            return QStringLiteral("числа врагов");
+            return QCoreApplication::translate("grb::EditorTexts", "числа врагов");
         case LevelItem::EnemyX:
-            return QStringLiteral("координаты x врага №%1").arg(error.value);
+            return QCoreApplication::translate("grb::EditorTexts", "координаты x врага №%1")
+                .arg(error.value);
         case LevelItem::EnemyY:
-            return QStringLiteral("координаты y врага №%1").arg(error.value);
+            return QCoreApplication::translate("grb::EditorTexts", "координаты y врага №%1")
+                .arg(error.value);
     }
     return {};
 }
 
 QString LineText(const LevelFormatError& error) {
-    return error.column > 0 ? QStringLiteral("строка %1, знак %2").arg(error.line).arg(error.column)
-                            : QStringLiteral("строка %1").arg(error.line);
+    return error.column > 0
+               ? QCoreApplication::translate("grb::EditorTexts", "строка %1, знак %2")
+                     .arg(error.line)
+                     .arg(error.column)
+               : QCoreApplication::translate("grb::EditorTexts", "строка %1").arg(error.line);
 }
 
 }  // namespace
@@ -42,51 +50,57 @@ QString LineText(const LevelFormatError& error) {
 QString CountText(long long count, const char* one, const char* few, const char* many) {
     const long long tens = count % 100;
     const long long units = count % 10;
-    const char* word = tens >= 11 && tens <= 14   ? many
-                       : units == 1               ? one
-                       : units >= 2 && units <= 4 ? few
-                                                  : many;
+    // The words come marked with QT_TRANSLATE_NOOP in this context, untranslated.
+    const QString oneWord = QCoreApplication::translate("grb::EditorTexts", one);
+    const QString fewWord = QCoreApplication::translate("grb::EditorTexts", few);
+    const QString manyWord = QCoreApplication::translate("grb::EditorTexts", many);
+    const QString& word = tens >= 11 && tens <= 14   ? manyWord
+                          : units == 1               ? oneWord
+                          : units >= 2 && units <= 4 ? fewWord
+                                                     : manyWord;
     static const QLocale russian(QLocale::Russian, QLocale::Russia);
-    return russian.toString(count) + QLatin1Char(' ') + QString::fromUtf8(word);
+    return russian.toString(count) + QLatin1Char(' ') + word;
 }
 
 QString CellText(int column, int row) {
-    return QStringLiteral("столбец %1, строка %2").arg(column + 1).arg(row + 1);
+    return QCoreApplication::translate("grb::EditorTexts", "столбец %1, строка %2")
+        .arg(column + 1)
+        .arg(row + 1);
 }
 
 QString CellKindText(int code) {
     switch (code) {
         case Empty:
-            return QStringLiteral("пусто");
+            return QCoreApplication::translate("grb::EditorTexts", "пусто");
         case Ladder:
-            return QStringLiteral("лестница");
+            return QCoreApplication::translate("grb::EditorTexts", "лестница");
         case Brick:
-            return QStringLiteral("кирпич");
+            return QCoreApplication::translate("grb::EditorTexts", "кирпич");
         case Apple:
-            return QStringLiteral("яблоко");
+            return QCoreApplication::translate("grb::EditorTexts", "яблоко");
         case HiddenLadder:
-            return QStringLiteral("скрытая лестница");
+            return QCoreApplication::translate("grb::EditorTexts", "скрытая лестница");
         default:
-            return QStringLiteral("код %1").arg(code);
+            return QCoreApplication::translate("grb::EditorTexts", "код %1").arg(code);
     }
 }
 
 QString ToolText(Tool tool) {
     switch (tool) {
         case Tool::Empty:
-            return QStringLiteral("Пусто");
+            return QCoreApplication::translate("grb::EditorTexts", "Пусто");
         case Tool::Ladder:
-            return QStringLiteral("Лестница");
+            return QCoreApplication::translate("grb::EditorTexts", "Лестница");
         case Tool::Brick:
-            return QStringLiteral("Кирпич");
+            return QCoreApplication::translate("grb::EditorTexts", "Кирпич");
         case Tool::Apple:
-            return QStringLiteral("Яблоко");
+            return QCoreApplication::translate("grb::EditorTexts", "Яблоко");
         case Tool::HiddenLadder:
-            return QStringLiteral("Скрытая лестница");
+            return QCoreApplication::translate("grb::EditorTexts", "Скрытая лестница");
         case Tool::Player:
-            return QStringLiteral("Игрок");
+            return QCoreApplication::translate("grb::EditorTexts", "Игрок");
         case Tool::Enemy:
-            return QStringLiteral("Враг");
+            return QCoreApplication::translate("grb::EditorTexts", "Враг");
     }
     return {};
 }
@@ -95,27 +109,35 @@ QString ProblemText(const LevelProblem& problem) {
     const QString cell = CellText(problem.column, problem.row);
     switch (problem.kind) {
         case CheckProblem::StartOffTheCells:
-            return QStringLiteral("Игрок стоит не в клетке поля.");
+            return QCoreApplication::translate("grb::EditorTexts", "Игрок стоит не в клетке поля.");
         case CheckProblem::StartInBrick:
-            return QStringLiteral("Игрок начинает внутри кирпича (%1).").arg(cell);
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "Игрок начинает внутри кирпича (%1).")
+                .arg(cell);
         case CheckProblem::AppleCountDiffers:
-            return QStringLiteral("Число яблок уровня — %1, а на поле их %2.")
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "Число яблок уровня — %1, а на поле их %2.")
                 .arg(problem.count)
                 .arg(problem.boardCount);
         case CheckProblem::NoApples:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "grb::EditorTexts",
                 "На поле нет ни одного яблока: скрытая лестница никогда не появится.");
         case CheckProblem::LadderInTopRow:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "grb::EditorTexts",
                        "Лестница в верхнем ряду видна с самого начала (%1): уровень проходится "
                        "без яблок.")
                 .arg(cell);
         case CheckProblem::NoHiddenLadderOnTop:
-            return QStringLiteral("Скрытая лестница не доходит до верхнего ряда: выхода нет.");
+            return QCoreApplication::translate(
+                "grb::EditorTexts", "Скрытая лестница не доходит до верхнего ряда: выхода нет.");
         case CheckProblem::AppleUnreachable:
-            return QStringLiteral("До яблока не добраться (%1).").arg(cell);
+            return QCoreApplication::translate("grb::EditorTexts", "До яблока не добраться (%1).")
+                .arg(cell);
         case CheckProblem::WayOutUnreachable:
-            return QStringLiteral("После последнего яблока до выхода не добраться.");
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "После последнего яблока до выхода не добраться.");
     }
     return {};
 }
@@ -123,56 +145,74 @@ QString ProblemText(const LevelProblem& problem) {
 QString FormatFaultText(const LevelFormatError& error) {
     switch (error.problem) {
         case FormatProblem::TooManyRows:
-            return QStringLiteral("%1: лишний ряд, в уровне 20 рядов").arg(LineText(error));
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "%1: лишний ряд, в уровне 20 рядов")
+                .arg(LineText(error));
         case FormatProblem::RowTooLong:
-            return QStringLiteral("%1: в ряду %2 клеток, а в уровне не больше 28 столбцов")
+            return QCoreApplication::translate(
+                       "grb::EditorTexts", "%1: в ряду %2 клеток, а в уровне не больше 28 столбцов")
                 .arg(LineText(error))
                 .arg(error.value);
         case FormatProblem::SecondPlayer:
-            return QStringLiteral("%1: второй игрок, первый уже стоит в строке %2, знак %3")
+            return QCoreApplication::translate(
+                       "grb::EditorTexts",
+                       "%1: второй игрок, первый уже стоит в строке %2, знак %3")
                 .arg(LineText(error))
                 .arg(error.otherLine)
                 .arg(error.otherColumn);
         case FormatProblem::NotACellCharacter: {
-            const QString what = error.value > 0x20 && error.value < 0x7f
-                                     ? QStringLiteral("знак «%1»").arg(QChar(error.value))
-                                     : QStringLiteral("байт %1").arg(error.value);
-            return QStringLiteral("%1: %2 не обозначает клетку").arg(LineText(error), what);
+            const QString what =
+                error.value > 0x20 && error.value < 0x7f
+                    ? QCoreApplication::translate("grb::EditorTexts", "знак «%1»")
+                          .arg(QChar(error.value))
+                    : QCoreApplication::translate("grb::EditorTexts", "байт %1").arg(error.value);
+            return QCoreApplication::translate("grb::EditorTexts", "%1: %2 не обозначает клетку")
+                .arg(LineText(error), what);
         }
         case FormatProblem::TooFewRows:
-            return QStringLiteral("текст кончается после %1 рядов, а в уровне их 20")
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "текст кончается после %1 рядов, а в уровне их 20")
                 .arg(error.value);
         case FormatProblem::NoPlayer:
-            return QStringLiteral("на поле нет игрока (клетки «P» или «p»)");
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "на поле нет игрока (клетки «P» или «p»)");
         case FormatProblem::NotUnpackable:
-            return QStringLiteral("файл не распаковывается: его упаковка испорчена");
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "файл не распаковывается: его упаковка испорчена");
         case FormatProblem::EmptyText:
-            return QStringLiteral("в файле нет ни одной записи");
+            return QCoreApplication::translate("grb::EditorTexts", "в файле нет ни одной записи");
         case FormatProblem::NotALevel:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "grb::EditorTexts",
                        "это не уровень: первая запись — «%1», а уровень начинается словом "
                        "«grubbleton»")
                 .arg(QString::fromStdString(error.text).left(40));
         case FormatProblem::ItemMissing:
-            return QStringLiteral("текст обрывается: нет %1").arg(ItemText(error));
+            return QCoreApplication::translate("grb::EditorTexts", "текст обрывается: нет %1")
+                .arg(ItemText(error));
         case FormatProblem::ItemNotANumber:
-            return QStringLiteral("запись %1 — не целое число от −32768 до 32767")
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "запись %1 — не целое число от −32768 до 32767")
                 .arg(ItemText(error));
         case FormatProblem::TileOutOfRange:
-            return QStringLiteral("код клетки %1 (%2), а допустимы коды от 0 до 4")
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "код клетки %1 (%2), а допустимы коды от 0 до 4")
                 .arg(error.value)
                 .arg(CellText(error.column, error.row));
         case FormatProblem::OffTheGrid: {
-            const QString who = error.item == LevelItem::PlayerX
-                                    ? QStringLiteral("игрок")
-                                    : QStringLiteral("враг №%1").arg(error.value);
-            return QStringLiteral("%1 стоит вне клеток поля, в точке (%2, %3)")
+            const QString who =
+                error.item == LevelItem::PlayerX
+                    ? QCoreApplication::translate("grb::EditorTexts", "игрок")
+                    : QCoreApplication::translate("grb::EditorTexts", "враг №%1").arg(error.value);
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "%1 стоит вне клеток поля, в точке (%2, %3)")
                 .arg(who)
                 .arg(error.x)
                 .arg(error.y);
         }
         case FormatProblem::NegativeEnemyCount:
-            return QStringLiteral("число врагов отрицательно: %1").arg(error.value);
+            return QCoreApplication::translate("grb::EditorTexts", "число врагов отрицательно: %1")
+                .arg(error.value);
     }
     return QString::fromStdString(error.what());
 }
@@ -181,28 +221,33 @@ QString GridSourceText(const GridSourceProblem& problem, int appleCount) {
     const QString cell = CellText(problem.column, problem.row);
     switch (problem.limit) {
         case GridSourceLimit::AppleCount:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "grb::EditorTexts",
                        "В читаемом тексте уровня число яблок всегда равно числу яблок на поле, "
                        "а у этого уровня оно задано отдельно: %1. Сохраните уровень в файл .grb "
                        "или верните число яблок «по полю».")
                 .arg(appleCount);
         case GridSourceLimit::PlayerCell:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "grb::EditorTexts",
                        "Игрок стоит не на пустой клетке и не на лестнице (%1). В читаемом тексте "
                        "так записать нельзя: сохраните уровень в файл .grb.")
                 .arg(cell);
         case GridSourceLimit::EnemyCell:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "grb::EditorTexts",
                        "Враг стоит не на пустой клетке и не на лестнице (%1). В читаемом тексте "
                        "так записать нельзя: сохраните уровень в файл .grb.")
                 .arg(cell);
         case GridSourceLimit::SharedCell:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "grb::EditorTexts",
                        "В одной клетке две фигуры (%1). В читаемом тексте так записать нельзя: "
                        "сохраните уровень в файл .grb.")
                 .arg(cell);
         case GridSourceLimit::EnemyOrder:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "grb::EditorTexts",
                        "Враги этого уровня ходят не в порядке рядов (%1). Читаемый текст "
                        "перечисляет их по рядам, слева направо, и порядок их ходов изменился "
                        "бы: сохраните уровень в файл .grb.")

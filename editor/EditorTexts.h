@@ -1,4 +1,5 @@
-// The editor's words: cells, tools, level checks and file faults, in Russian.
+// The editor's words: cells, tools, level checks and file faults. The Russian texts are the source
+// texts of the "grb::EditorTexts" translation context.
 #pragma once
 
 #include <QString>
@@ -11,7 +12,9 @@ namespace grb {
 
 enum class Tool;
 
-// A count with the word that agrees with it: "1 нажатие", "3 нажатия", "25 нажатий".
+// A count with the word that agrees with it: "1 нажатие", "3 нажатия", "25 нажатий". The three
+// words are source texts of the "grb::EditorTexts" context, marked where they are written with
+// QT_TRANSLATE_NOOP("grb::EditorTexts", ...); they are translated here.
 QString CountText(long long count, const char* one, const char* few, const char* many);
 
 // "столбец 5, строка 3", counted from 1 as the source files count them.

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,11 +24,25 @@ namespace {
 constexpr int kRecentFiles = 8;
 const QString kRecentKey = QStringLiteral("recentFiles");
 const QString kRequireProofKey = QStringLiteral("requireProof");
-const QString kLevelFilter = QStringLiteral(
-    "Уровни (*.grb *.txt);;Файлы уровней игры (*.grb);;Тексты уровней (*.txt);;Все файлы (*)");
-const QString kPackedFilter = QStringLiteral("Файл уровня игры (*.grb)");
-const QString kSourceFilter = QStringLiteral("Читаемый текст уровня (*.txt)");
-const QString kScriptFilter = QStringLiteral("Сценарий grbsim (*.txt)");
+// The file dialogs' filters, in the window's translation context. They are made when a dialog
+// opens, once the translators are installed.
+QString LevelFilter() {
+    return QCoreApplication::translate("grb::EditorWindow",
+                                       "Уровни (*.grb *.txt);;Файлы уровней игры (*.grb);;"
+                                       "Тексты уровней (*.txt);;Все файлы (*)");
+}
+
+QString PackedFilter() {
+    return QCoreApplication::translate("grb::EditorWindow", "Файл уровня игры (*.grb)");
+}
+
+QString SourceFilter() {
+    return QCoreApplication::translate("grb::EditorWindow", "Читаемый текст уровня (*.txt)");
+}
+
+QString ScriptFilter() {
+    return QCoreApplication::translate("grb::EditorWindow", "Сценарий grbsim (*.txt)");
+}
 
 }  // namespace
 
@@ -61,20 +76,20 @@ EditorWindow::EditorWindow(std::filesystem::path media, QWidget* parent)
 
 void EditorWindow::BuildDocks() {
     checks_ = new ChecksPanel(model_, this);
-    auto* checksDock = new QDockWidget(QStringLiteral("Проверки"), this);
+    auto* checksDock = new QDockWidget(tr("Проверки"), this);
     checksDock->setObjectName(QStringLiteral("checks"));
     checksDock->setWidget(checks_);
     addDockWidget(Qt::RightDockWidgetArea, checksDock);
     connect(checks_, &ChecksPanel::cellChosen, canvas_, &BoardCanvas::Highlight);
 
     proof_ = new ProofPanel(model_, *canvas_, this);
-    auto* proofDock = new QDockWidget(QStringLiteral("Проходимость"), this);
+    auto* proofDock = new QDockWidget(tr("Проходимость"), this);
     proofDock->setObjectName(QStringLiteral("proof"));
     proofDock->setWidget(proof_);
     addDockWidget(Qt::RightDockWidgetArea, proofDock);
 
     levelSet_ = new LevelSetPanel(this);
-    setDock_ = new QDockWidget(QStringLiteral("Набор уровней"), this);
+    setDock_ = new QDockWidget(tr("Набор уровней"), this);
     setDock_->setObjectName(QStringLiteral("levelSet"));
     setDock_->setWidget(levelSet_);
     addDockWidget(Qt::LeftDockWidgetArea, setDock_);
@@ -86,69 +101,65 @@ void EditorWindow::BuildDocks() {
 }
 
 void EditorWindow::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
-    file->addAction(QStringLiteral("&Новый уровень"), QKeySequence::New, this,
-                    &EditorWindow::NewLevel);
-    file->addAction(QStringLiteral("&Открыть…"), QKeySequence::Open, this, [this] {
+    QMenu* file = menuBar()->addMenu(tr("&Файл"));
+    file->addAction(tr("&Новый уровень"), QKeySequence::New, this, &EditorWindow::NewLevel);
+    file->addAction(tr("&Открыть…"), QKeySequence::Open, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Открыть уровень"), QFileInfo(model_.path()).absolutePath(),
-            kLevelFilter, nullptr, QFileDialog::DontUseNativeDialog);
+            this, tr("Открыть уровень"), QFileInfo(model_.path()).absolutePath(), LevelFilter(),
+            nullptr, QFileDialog::DontUseNativeDialog);
         if (!path.isEmpty()) {
             OpenFile(path);
         }
     });
-    recent_ = file->addMenu(QStringLiteral("Н&едавние файлы"));
+    recent_ = file->addMenu(tr("Н&едавние файлы"));
     RebuildRecentMenu();
-    file->addAction(QStringLiteral("&Сохранить"), QKeySequence::Save, this, &EditorWindow::Save);
-    file->addAction(QStringLiteral("Сохранить &как…"),
-                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, &EditorWindow::SaveAs);
+    file->addAction(tr("&Сохранить"), QKeySequence::Save, this, &EditorWindow::Save);
+    file->addAction(tr("Сохранить &как…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
+                    &EditorWindow::SaveAs);
     file->addSeparator();
-    file->addAction(QStringLiteral("Открыть &набор уровней…"), QKeySequence(Qt::CTRL | Qt::Key_L),
-                    this, [this] {
+    file->addAction(tr("Открыть &набор уровней…"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
+                    [this] {
                         const QString folder = QFileDialog::getExistingDirectory(
-                            this, QStringLiteral("Папка с уровнями"),
-                            QString::fromStdString(media_.string()),
+                            this, tr("Папка с уровнями"), QString::fromStdString(media_.string()),
                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
                         if (!folder.isEmpty()) {
                             OpenLevelSet(folder);
                         }
                     });
-    file->addAction(QStringLiteral("&Добавить уровень в набор"), this,
-                    &EditorWindow::AddToLevelSet);
+    file->addAction(tr("&Добавить уровень в набор"), this, &EditorWindow::AddToLevelSet);
     file->addSeparator();
-    file->addAction(QStringLiteral("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
-                    &QWidget::close);
+    file->addAction(tr("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Правка"));
-    QAction* undo = model_.undoStack()->createUndoAction(this, QStringLiteral("&Отменить"));
+    QMenu* edit = menuBar()->addMenu(tr("&Правка"));
+    QAction* undo = model_.undoStack()->createUndoAction(this, tr("&Отменить"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = model_.undoStack()->createRedoAction(this, QStringLiteral("&Повторить"));
+    QAction* redo = model_.undoStack()->createRedoAction(this, tr("&Повторить"));
     redo->setShortcuts({QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(undo);
     edit->addAction(redo);
     edit->addSeparator();
-    QMenu* tools = edit->addMenu(QStringLiteral("&Инструменты"));
+    QMenu* tools = edit->addMenu(tr("&Инструменты"));
     for (int index = 0; index < kToolCount; ++index) {
         tools->addAction(palette_->ToolAction(static_cast<Tool>(index)));
     }
     tools->addSeparator();
     tools->addAction(palette_->rectangleAction());
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
+    QMenu* view = menuBar()->addMenu(tr("&Вид"));
     view->addAction(palette_->gridAction());
     view->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>()) {
         view->addAction(dock->toggleViewAction());
     }
 
-    QMenu* level = menuBar()->addMenu(QStringLiteral("&Уровень"));
+    QMenu* level = menuBar()->addMenu(tr("&Уровень"));
     level->addAction(proof_->proveAction());
     level->addAction(proof_->replayAction());
     level->addAction(proof_->saveScriptAction());
     connect(proof_->saveScriptAction(), &QAction::triggered, this, [this] {
         const QString path =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить сценарий"), QString(),
-                                         kScriptFilter, nullptr, QFileDialog::DontUseNativeDialog);
+            QFileDialog::getSaveFileName(this, tr("Сохранить сценарий"), QString(), ScriptFilter(),
+                                         nullptr, QFileDialog::DontUseNativeDialog);
         if (!path.isEmpty()) {
             if (std::optional<QString> problem = proof_->SaveScript(path)) {
                 Warn(*problem);
@@ -156,63 +167,62 @@ void EditorWindow::BuildMenus() {
         }
     });
     level->addSeparator();
-    play_ = level->addAction(QStringLiteral("&Играть"), QKeySequence(Qt::Key_F5), this,
-                             &EditorWindow::TestPlay);
+    play_ =
+        level->addAction(tr("&Играть"), QKeySequence(Qt::Key_F5), this, &EditorWindow::TestPlay);
     level->addSeparator();
-    requireProof_ = level->addAction(QStringLiteral("Сохранять только &проходимые уровни"));
+    requireProof_ = level->addAction(tr("Сохранять только &проходимые уровни"));
     requireProof_->setCheckable(true);
     requireProof_->setChecked(QSettings().value(kRequireProofKey, false).toBool());
     connect(requireProof_, &QAction::toggled, this,
             [](bool on) { QSettings().setValue(kRequireProofKey, on); });
-    level->addAction(QStringLiteral("Проверить &все уровни набора"), levelSet_,
-                     &LevelSetPanel::ProveAll);
+    level->addAction(tr("Проверить &все уровни набора"), levelSet_, &LevelSetPanel::ProveAll);
 }
 
 void EditorWindow::UpdateTitle() {
-    const QString name = model_.path().isEmpty() ? QStringLiteral("Новый уровень")
-                                                 : QFileInfo(model_.path()).fileName();
-    setWindowTitle(QStringLiteral("%1[*] — редактор уровней Grubbleton").arg(name));
+    const QString name =
+        model_.path().isEmpty() ? tr("Новый уровень") : QFileInfo(model_.path()).fileName();
+    setWindowTitle(tr("%1[*] — редактор уровней Grubbleton").arg(name));
     setWindowModified(model_.isModified());
 }
 
 void EditorWindow::ShowCell(int column, int row) {
     hovered_ = QPoint(column, row);
     if (column < 0) {
-        cellLabel_->setText(QStringLiteral("Масштаб %1×").arg(canvas_->zoom()));
+        cellLabel_->setText(tr("Масштаб %1×").arg(canvas_->zoom()));
         return;
     }
     const LevelGrid& grid = model_.grid();
     QString text =
         QStringLiteral("%1: %2").arg(CellText(column, row), CellKindText(grid.cells[column][row]));
     if (grid.playerX == column * kCellSize && grid.playerY == row * kCellSize) {
-        text += QStringLiteral(", игрок");
+        text += tr(", игрок");
     }
     const std::pair<int, int> at{column * kCellSize, row * kCellSize};
     const auto enemies = std::count(grid.enemies.begin(), grid.enemies.end(), at);
     if (enemies == 1) {
-        text += QStringLiteral(", враг");
+        text += tr(", враг");
     } else if (enemies > 1) {
-        text += QStringLiteral(", врагов: %1").arg(enemies);
+        text += tr(", врагов: %1").arg(enemies);
     }
-    cellLabel_->setText(text + QStringLiteral("    Масштаб %1×").arg(canvas_->zoom()));
+    cellLabel_->setText(text + QStringLiteral("    ") + tr("Масштаб %1×").arg(canvas_->zoom()));
 }
 
 void EditorWindow::Warn(const QString& text) {
-    QMessageBox::warning(this, QStringLiteral("Редактор уровней"), text);
+    QMessageBox::warning(this, tr("Редактор уровней"), text);
 }
 
 bool EditorWindow::MaySetLevelAside() {
     if (!model_.isModified()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Несохранённые изменения"),
-                    QStringLiteral("Уровень «%1» изменён. Сохранить изменения?")
-                        .arg(model_.path().isEmpty() ? QStringLiteral("Новый уровень")
+    QMessageBox box(QMessageBox::Question, tr("Несохранённые изменения"),
+                    tr("Уровень «%1» изменён. Сохранить изменения?")
+                        .arg(model_.path().isEmpty() ? tr("Новый уровень")
                                                      : QFileInfo(model_.path()).fileName()),
                     QMessageBox::NoButton, this);
-    QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
-    QPushButton* drop = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    QPushButton* save = box.addButton(tr("Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* drop = box.addButton(tr("Не сохранять"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(tr("Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();
@@ -238,7 +248,7 @@ bool EditorWindow::OpenFile(const QString& path) {
         return false;
     }
     if (std::optional<QString> problem = model_.Open(path)) {
-        Warn(*problem + QStringLiteral(" Редактируемый уровень остался прежним."));
+        Warn(*problem + QLatin1Char(' ') + tr("Редактируемый уровень остался прежним."));
         return false;
     }
     RememberRecent(path);
@@ -250,15 +260,15 @@ bool EditorWindow::Save() {
 }
 
 bool EditorWindow::SaveAs() {
-    QString filter = model_.format() == LevelFormat::Packed ? kPackedFilter : kSourceFilter;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить уровень"),
-                                                model_.path(), kPackedFilter + ";;" + kSourceFilter,
-                                                &filter, QFileDialog::DontUseNativeDialog);
+    QString filter = model_.format() == LevelFormat::Packed ? PackedFilter() : SourceFilter();
+    QString path = QFileDialog::getSaveFileName(this, tr("Сохранить уровень"), model_.path(),
+                                                PackedFilter() + ";;" + SourceFilter(), &filter,
+                                                QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return false;
     }
     if (QFileInfo(path).suffix().isEmpty()) {
-        path += filter == kSourceFilter ? QStringLiteral(".txt") : QStringLiteral(".grb");
+        path += filter == SourceFilter() ? QStringLiteral(".txt") : QStringLiteral(".grb");
     }
     return SaveTo(path);
 }
@@ -266,9 +276,9 @@ bool EditorWindow::SaveAs() {
 bool EditorWindow::SaveTo(const QString& path) {
     if (requireProof_->isChecked() && !proof_->ProveAndWait(this)) {
         Warn(
-            QStringLiteral("Уровень не сохранён: его проходимость не доказана. Выигрыш не "
-                           "найден, или поиск отменён. Снимите флажок «Сохранять только "
-                           "проходимые уровни», чтобы сохранить его как есть."));
+            tr("Уровень не сохранён: его проходимость не доказана. Выигрыш не "
+               "найден, или поиск отменён. Снимите флажок «Сохранять только "
+               "проходимые уровни», чтобы сохранить его как есть."));
         return false;
     }
     if (std::optional<QString> problem = model_.Save(path)) {
@@ -293,11 +303,11 @@ bool EditorWindow::OpenLevelSet(const QString& folder) {
 
 bool EditorWindow::AddToLevelSet() {
     if (!levelSet_->set().isOpen()) {
-        Warn(QStringLiteral("Сначала откройте набор уровней (Файл → Открыть набор уровней)."));
+        Warn(tr("Сначала откройте набор уровней (Файл → Открыть набор уровней)."));
         return false;
     }
     if (requireProof_->isChecked() && !proof_->ProveAndWait(this)) {
-        Warn(QStringLiteral("Уровень не добавлен: его проходимость не доказана."));
+        Warn(tr("Уровень не добавлен: его проходимость не доказана."));
         return false;
     }
     const QString path = levelSet_->set().LevelPath(levelSet_->set().count() + 1);

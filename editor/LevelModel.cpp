@@ -80,18 +80,18 @@ std::optional<QString> LevelModel::Open(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(name, file.errorString());
+        return tr("Не удалось открыть файл «%1»: %2.").arg(name, file.errorString());
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(name, file.errorString());
+        return tr("Не удалось прочитать файл «%1»: %2.").arg(name, file.errorString());
     }
     LevelFile level;
     try {
         level =
             ParseLevelFile(std::string_view(bytes.constData(), bytes.size()), IsPackedName(path));
     } catch (const LevelFormatError& error) {
-        return QStringLiteral("Файл «%1» не открыт: %2.").arg(name, FormatFaultText(error));
+        return tr("Файл «%1» не открыт: %2.").arg(name, FormatFaultText(error));
     }
     undo_.clear();
     path_ = path;
@@ -125,7 +125,7 @@ std::optional<QString> LevelModel::FileBytes(const QString& path, std::string& b
     try {
         bytes = LevelFileBytes(file);
     } catch (const std::exception&) {
-        return QStringLiteral("Уровень нельзя упаковать в файл игры.");
+        return tr("Уровень нельзя упаковать в файл игры.");
     }
     return std::nullopt;
 }
@@ -141,7 +141,7 @@ std::optional<QString> LevelModel::Save(const QString& path) {
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size()) ||
         !file.commit()) {
-        return QStringLiteral("Не удалось записать файл «%1»: %2.")
+        return tr("Не удалось записать файл «%1»: %2.")
             .arg(QFileInfo(path).fileName(), file.errorString());
     }
     if (IsPackedName(path)) {
@@ -265,7 +265,7 @@ void LevelModel::Clear(int column, int row) {
         return;
     }
     const bool own = !strokeBefore_;
-    BeginStroke(QStringLiteral("Стирание"));
+    BeginStroke(tr("Стирание"));
     const EditedLevel before = level_;
     ApplyClear(column, row);
     if (!(before == level_)) {
@@ -293,8 +293,7 @@ void LevelModel::Fill(int column0, int row0, int column1, int row1, std::optiona
     }
     if (!(before == level_)) {
         emit changed();
-        Push(before, tool ? QStringLiteral("Заливка: %1").arg(ToolText(*tool))
-                          : QStringLiteral("Стирание прямоугольника"));
+        Push(before, tool ? tr("Заливка: %1").arg(ToolText(*tool)) : tr("Стирание прямоугольника"));
     }
 }
 
@@ -304,14 +303,14 @@ void LevelModel::SetApplesFollowBoard(bool follow) {
     if (follow) {
         level.grid.apples = BoardApples(level.grid.cells);
     }
-    Replace(level, QStringLiteral("Число яблок"));
+    Replace(level, tr("Число яблок"));
 }
 
 void LevelModel::SetAppleCount(int count) {
     EditedLevel level = level_;
     level.applesFollowBoard = false;
     level.grid.apples = std::clamp(count, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX));
-    Replace(level, QStringLiteral("Число яблок"));
+    Replace(level, tr("Число яблок"));
 }
 
 void LevelModel::Replace(const EditedLevel& level, const QString& text) {

@@ -45,10 +45,10 @@ public:
 
     // A fresh level: a floor of brick along the bottom and the player on it, no file.
     void NewLevel();
-    // Reads the file; on failure returns the reason in Russian and changes nothing.
+    // Reads the file; on failure returns the reason for the user and changes nothing.
     std::optional<QString> Open(const QString& path);
     // Writes the level: packed for a name ending in ".grb", else a grid source (or a plain level
-    // text when that is what was opened there). On failure returns the reason in Russian and
+    // text when that is what was opened there). On failure returns the reason for the user and
     // leaves the file as it was.
     std::optional<QString> Save(const QString& path);
     // The file has moved (a level set renumbered it), or is gone (an empty path): the level is

@@ -2,6 +2,7 @@
 // number, kept in step as levels are reordered, added and removed.
 #include "LevelSet.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ const QString kParking = QStringLiteral("_grbedit_moving.grb");
 std::optional<QString> LevelSet::Open(const QString& folder) {
     const QDir dir(folder);
     if (!dir.exists()) {
-        return QStringLiteral("Папки «%1» нет.").arg(folder);
+        return QCoreApplication::translate("grb::LevelSet", "Папки «%1» нет.").arg(folder);
     }
     int count = 0;
     bool fromIni = false;
@@ -34,12 +35,14 @@ std::optional<QString> LevelSet::Open(const QString& folder) {
             ItemReader reader(ini.readAll().toStdString());
             const std::optional<std::int16_t> value = ToInt16(TextToNumber(reader.ReadText()));
             if (!value || *value < 0) {
-                return QStringLiteral("В файле %1 нет допустимого числа уровней.").arg(kLevelsIni);
+                return QCoreApplication::translate("grb::LevelSet",
+                                                   "В файле %1 нет допустимого числа уровней.")
+                    .arg(kLevelsIni);
             }
             count = *value;
             fromIni = true;
         } catch (const ReadError&) {
-            return QStringLiteral("Файл %1 пуст.").arg(kLevelsIni);
+            return QCoreApplication::translate("grb::LevelSet", "Файл %1 пуст.").arg(kLevelsIni);
         }
     } else {
         while (QFileInfo::exists(dir.filePath(QStringLiteral("%1.grb").arg(count + 1)))) {
@@ -71,7 +74,7 @@ std::optional<QString> LevelSet::Rename(int from, int to) const {
     const QString target = to == 0 ? QDir(folder_).filePath(kParking) : LevelPath(to);
     QFile::remove(target);
     if (!QFile::rename(source, target)) {
-        return QStringLiteral("Не удалось переименовать «%1» в «%2».")
+        return QCoreApplication::translate("grb::LevelSet", "Не удалось переименовать «%1» в «%2».")
             .arg(QFileInfo(source).fileName(), QFileInfo(target).fileName());
     }
     return std::nullopt;
@@ -81,7 +84,8 @@ std::optional<QString> LevelSet::WriteCount(int count) {
     const QByteArray text = QByteArray::number(count) + "\r\n";
     QSaveFile file(QDir(folder_).filePath(kLevelsIni));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        return QStringLiteral("Не удалось записать %1: %2.").arg(kLevelsIni, file.errorString());
+        return QCoreApplication::translate("grb::LevelSet", "Не удалось записать %1: %2.")
+            .arg(kLevelsIni, file.errorString());
     }
     count_ = count;
     hadLevelsIni_ = true;
@@ -120,7 +124,7 @@ std::optional<QString> LevelSet::Append(const std::string& bytes) {
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size()) ||
         !file.commit()) {
-        return QStringLiteral("Не удалось записать «%1»: %2.")
+        return QCoreApplication::translate("grb::LevelSet", "Не удалось записать «%1»: %2.")
             .arg(QFileInfo(LevelPath(number)).fileName(), file.errorString());
     }
     if (std::optional<QString> problem = WriteCount(number)) {
@@ -143,7 +147,8 @@ std::optional<QString> LevelSet::Remove(int number) {
         return problem;
     }
     if (!QFile::remove(LevelPath(last))) {
-        return QStringLiteral("Уровень убран из набора, но файл «%1» удалить не удалось.")
+        return QCoreApplication::translate(
+                   "grb::LevelSet", "Уровень убран из набора, но файл «%1» удалить не удалось.")
             .arg(QFileInfo(LevelPath(last)).fileName());
     }
     return std::nullopt;

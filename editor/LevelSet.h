@@ -11,7 +11,7 @@ namespace grb {
 class LevelSet {
 public:
     // Reads the folder's Levels.ini; without one, the levels are the files 1.grb, 2.grb, ...
-    // that follow each other without a gap. Returns the reason in Russian when the folder
+    // that follow each other without a gap. Returns the reason, translated, when the folder
     // cannot be used.
     std::optional<QString> Open(const QString& folder);
 

@@ -2,6 +2,7 @@
 // to and remove from, and to prove as a whole.
 #include "LevelSetPanel.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ const QSize kThumbnail(kBoardWidth / 4, kBoardHeight / 4);
 std::optional<LevelGrid> ReadLevel(const QString& path, QString& problem) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("файла нет или он не читается");
+        problem = QCoreApplication::translate("grb::LevelSetPanel", "файла нет или он не читается");
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
@@ -61,8 +62,8 @@ QIcon Thumbnail(const std::optional<LevelGrid>& level) {
 
 LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
-    open_ = new QPushButton(QStringLiteral("Открыть папку…"), this);
-    open_->setToolTip(QStringLiteral("Открыть папку Media с уровнями и Levels.ini"));
+    open_ = new QPushButton(tr("Открыть папку…"), this);
+    open_->setToolTip(tr("Открыть папку Media с уровнями и Levels.ini"));
     layout->addWidget(open_);
     list_ = new QListWidget(this);
     list_->setIconSize(kThumbnail);
@@ -71,25 +72,25 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
     list_->setDefaultDropAction(Qt::MoveAction);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setToolTip(
-        QStringLiteral("Двойной щелчок открывает уровень; перетаскивание меняет порядок уровней"));
+        tr("Двойной щелчок открывает уровень; перетаскивание меняет порядок уровней"));
     layout->addWidget(list_, 1);
     auto* buttons = new QHBoxLayout;
-    add_ = new QPushButton(QStringLiteral("Добавить"), this);
-    add_->setToolTip(QStringLiteral("Добавить редактируемый уровень в конец набора"));
-    remove_ = new QPushButton(QStringLiteral("Удалить"), this);
-    proveAll_ = new QPushButton(QStringLiteral("Проверить все"), this);
-    proveAll_->setToolTip(QStringLiteral("Доказать проходимость каждого уровня набора"));
+    add_ = new QPushButton(tr("Добавить"), this);
+    add_->setToolTip(tr("Добавить редактируемый уровень в конец набора"));
+    remove_ = new QPushButton(tr("Удалить"), this);
+    proveAll_ = new QPushButton(tr("Проверить все"), this);
+    proveAll_->setToolTip(tr("Доказать проходимость каждого уровня набора"));
     buttons->addWidget(add_);
     buttons->addWidget(remove_);
     buttons->addWidget(proveAll_);
     layout->addLayout(buttons);
-    summary_ = new QLabel(QStringLiteral("Набор уровней не открыт."), this);
+    summary_ = new QLabel(tr("Набор уровней не открыт."), this);
     summary_->setWordWrap(true);
     layout->addWidget(summary_);
 
     connect(open_, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Папка с уровнями"), set_.folder(),
+            this, tr("Папка с уровнями"), set_.folder(),
             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
         if (!folder.isEmpty()) {
             ShowProblem(OpenFolder(folder));
@@ -102,11 +103,11 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
             return;
         }
         const int number = item->data(kNumberRole).toInt();
-        const auto answer = QMessageBox::question(
-            this, QStringLiteral("Удаление уровня"),
-            QStringLiteral("Удалить уровень №%1 из набора? Файл %1.grb будет удалён, а "
-                           "следующие уровни сдвинутся на одно место вперёд.")
-                .arg(number));
+        const auto answer =
+            QMessageBox::question(this, tr("Удаление уровня"),
+                                  tr("Удалить уровень №%1 из набора? Файл %1.grb будет удалён, а "
+                                     "следующие уровни сдвинутся на одно место вперёд.")
+                                      .arg(number));
         if (answer == QMessageBox::Yes) {
             ShowProblem(RemoveLevel(number));
         }
@@ -153,7 +154,7 @@ std::optional<QString> LevelSetPanel::OpenFolder(const QString& folder) {
     if (proving()) {
         // The search under way was about the set being left: its result is dropped.
         proving_ = 0;
-        proveAll_->setText(QStringLiteral("Проверить все"));
+        proveAll_->setText(tr("Проверить все"));
         runner_.Cancel();
         runner_.Wait();
     }
@@ -173,23 +174,21 @@ void LevelSetPanel::Reload() {
     for (int number = 1; number <= set_.count(); ++number) {
         QString problem;
         const std::optional<LevelGrid> level = ReadLevel(set_.LevelPath(number), problem);
-        auto* item =
-            new QListWidgetItem(Thumbnail(level), QStringLiteral("Уровень %1").arg(number), list_);
+        auto* item = new QListWidgetItem(Thumbnail(level), tr("Уровень %1").arg(number), list_);
         item->setData(kNumberRole, number);
         item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
         if (!level) {
-            item->setText(item->text() + QStringLiteral(" — повреждён"));
+            item->setText(tr("Уровень %1 — повреждён").arg(number));
             item->setToolTip(problem);
         }
     }
     list_->setCurrentRow(std::min(current, list_->count() - 1));
-    summary_->setText(
-        set_.isOpen()
-            ? QStringLiteral("%1: уровней — %2%3.")
-                  .arg(set_.folder())
-                  .arg(set_.count())
-                  .arg(set_.hadLevelsIni() ? QString() : QStringLiteral(" (Levels.ini ещё нет)"))
-            : QStringLiteral("Набор уровней не открыт."));
+    summary_->setText(set_.isOpen()
+                          ? tr("%1: уровней — %2%3.")
+                                .arg(set_.folder())
+                                .arg(set_.count())
+                                .arg(set_.hadLevelsIni() ? QString() : tr(" (Levels.ini ещё нет)"))
+                          : tr("Набор уровней не открыт."));
     UpdateButtons();
 }
 
@@ -236,7 +235,7 @@ void LevelSetPanel::ProveAll() {
     }
     results_.clear();
     proving_ = 0;
-    proveAll_->setText(QStringLiteral("Остановить"));
+    proveAll_->setText(tr("Остановить"));
     UpdateButtons();
     ProveNext();
 }
@@ -247,21 +246,20 @@ void LevelSetPanel::ProveNext() {
         QString problem;
         const std::optional<LevelGrid> level = ReadLevel(set_.LevelPath(proving_), problem);
         if (level) {
-            summary_->setText(
-                QStringLiteral("Проверяется уровень %1 из %2…").arg(proving_).arg(set_.count()));
+            summary_->setText(tr("Проверяется уровень %1 из %2…").arg(proving_).arg(set_.count()));
             runner_.Start(*level);
             return;
         }
         results_.emplace_back(proving_, SolveResult{});
         if (QListWidgetItem* item = list_->item(proving_ - 1)) {
-            item->setText(QStringLiteral("Уровень %1 — повреждён").arg(proving_));
+            item->setText(tr("Уровень %1 — повреждён").arg(proving_));
         }
         ++proving_;
     }
     // All done, or stopped.
     const bool stopped = static_cast<int>(results_.size()) < set_.count();
     proving_ = 0;
-    proveAll_->setText(QStringLiteral("Проверить все"));
+    proveAll_->setText(tr("Проверить все"));
     QStringList unproven;
     double total = 0.0;
     double worst = -1.0;
@@ -269,21 +267,21 @@ void LevelSetPanel::ProveNext() {
     for (const auto& [number, result] : results_) {
         total += result.seconds;
         if (!result.solved) {
-            unproven << QStringLiteral("№%1").arg(number);
+            unproven << tr("№%1").arg(number);
         }
         if (result.seconds > worst) {
             worst = result.seconds;
             worstLevel = number;
         }
     }
-    QString text = stopped ? QStringLiteral("Проверка остановлена. ") : QString();
+    QString text = stopped ? tr("Проверка остановлена. ") : QString();
     if (unproven.isEmpty() && !stopped) {
-        text += QStringLiteral("Проходимы все уровни: %1.").arg(set_.count());
+        text += tr("Проходимы все уровни: %1.").arg(set_.count());
     } else if (!unproven.isEmpty()) {
-        text += QStringLiteral("Не доказаны: %1.").arg(unproven.join(QStringLiteral(", ")));
+        text += tr("Не доказаны: %1.").arg(unproven.join(QStringLiteral(", ")));
     }
     if (!results_.empty()) {
-        text += QStringLiteral(" Дольше всех — уровень %1: %2; всего %3.")
+        text += tr(" Дольше всех — уровень %1: %2; всего %3.")
                     .arg(worstLevel)
                     .arg(SecondsText(worst), SecondsText(total));
     }
@@ -307,19 +305,21 @@ void LevelSetPanel::ReportProof(const Proof& proof) {
         return;
     }
     item->setText(proof.result.solved
-                      ? QStringLiteral("Уровень %1 — проходим: %2, %3")
+                      ? tr("Уровень %1 — проходим: %2, %3")
                             .arg(proving_)
-                            .arg(CountText(static_cast<long long>(proof.result.keys.size()), "ход",
-                                           "хода", "ходов"),
+                            .arg(CountText(static_cast<long long>(proof.result.keys.size()),
+                                           QT_TRANSLATE_NOOP("grb::EditorTexts", "ход"),
+                                           QT_TRANSLATE_NOOP("grb::EditorTexts", "хода"),
+                                           QT_TRANSLATE_NOOP("grb::EditorTexts", "ходов")),
                                  SecondsText(proof.result.seconds))
-                      : QStringLiteral("Уровень %1 — выигрыш не найден").arg(proving_));
+                      : tr("Уровень %1 — выигрыш не найден").arg(proving_));
     item->setForeground(proof.result.solved ? QColor(0, 110, 0) : QColor(180, 0, 0));
     ProveNext();
 }
 
 void LevelSetPanel::ShowProblem(const std::optional<QString>& problem) {
     if (problem) {
-        QMessageBox::warning(this, QStringLiteral("Набор уровней"), *problem);
+        QMessageBox::warning(this, tr("Набор уровней"), *problem);
     }
 }
 

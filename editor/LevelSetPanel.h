@@ -25,7 +25,7 @@ public:
     QLabel* summary() const { return summary_; }
     ProofRunner& runner() { return runner_; }
 
-    // Opens a folder; the reason in Russian when it cannot.
+    // Opens a folder; the reason for the user when it cannot.
     std::optional<QString> OpenFolder(const QString& folder);
     // Reads the levels again and redraws the thumbnails.
     void Reload();

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -38,18 +39,19 @@ QString Count(std::size_t value) {
 }  // namespace
 
 QString SecondsText(double seconds) {
-    return Russian().toString(seconds, 'f', seconds < 10 ? 2 : 1) + QStringLiteral(" с");
+    return QCoreApplication::translate("grb::ProofPanel", "%1 с")
+        .arg(Russian().toString(seconds, 'f', seconds < 10 ? 2 : 1));
 }
 
 ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     : QWidget(parent), model_(model), canvas_(canvas) {
-    prove_ = new QAction(QStringLiteral("Проверить &проходимость"), this);
+    prove_ = new QAction(tr("Проверить &проходимость"), this);
     prove_->setShortcut(QKeySequence(Qt::Key_F7));
-    prove_->setToolTip(QStringLiteral("Найти выигрыш этого уровня (F7)"));
-    saveScript_ = new QAction(QStringLiteral("Сохранить &сценарий…"), this);
+    prove_->setToolTip(tr("Найти выигрыш этого уровня (F7)"));
+    saveScript_ = new QAction(tr("Сохранить &сценарий…"), this);
     saveScript_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    saveScript_->setToolTip(QStringLiteral("Записать выигрыш как сценарий grbsim (Ctrl+E)"));
-    replay_ = new QAction(QStringLiteral("Показать &прохождение"), this);
+    saveScript_->setToolTip(tr("Записать выигрыш как сценарий grbsim (Ctrl+E)"));
+    replay_ = new QAction(tr("Показать &прохождение"), this);
     replay_->setShortcut(QKeySequence(Qt::Key_F8));
 
     auto* layout = new QVBoxLayout(this);
@@ -57,13 +59,13 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     auto* proveButton = new QToolButton(this);
     proveButton->setDefaultAction(prove_);
     buttons->addWidget(proveButton);
-    cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel_ = new QPushButton(tr("Отмена"), this);
     buttons->addWidget(cancel_);
     buttons->addStretch();
     layout->addLayout(buttons);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
-    bar_->setFormat(QStringLiteral("%p% запаса поиска"));
+    bar_->setFormat(tr("%p% запаса поиска"));
     layout->addWidget(bar_);
     status_ = new QLabel(this);
     status_->setWordWrap(true);
@@ -71,7 +73,7 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     script_ = new QPlainTextEdit(this);
     script_->setReadOnly(true);
     script_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    script_->setPlaceholderText(QStringLiteral("Здесь появится сценарий выигрыша."));
+    script_->setPlaceholderText(tr("Здесь появится сценарий выигрыша."));
     layout->addWidget(script_, 1);
     auto* replayRow = new QHBoxLayout;
     auto* replayButton = new QToolButton(this);
@@ -79,10 +81,9 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     replayRow->addWidget(replayButton);
     speed_ = new QComboBox(this);
     for (const int speed : {1, 2, 4, 8}) {
-        speed_->addItem(
-            speed == 1 ? QStringLiteral("как в игре") : QStringLiteral("×%1").arg(speed), speed);
+        speed_->addItem(speed == 1 ? tr("как в игре") : QStringLiteral("×%1").arg(speed), speed);
     }
-    speed_->setToolTip(QStringLiteral("Скорость показа"));
+    speed_->setToolTip(tr("Скорость показа"));
     replayRow->addWidget(speed_);
     replayRow->addStretch();
     layout->addLayout(replayRow);
@@ -106,14 +107,13 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     connect(&replayer_, &ReplayPlayer::frame, this,
             [this](const QImage& board, int tick, int ticks) {
                 canvas_.ShowPlay(board);
-                status_->setText(
-                    QStringLiteral("Показ прохождения: ход %1 из %2.").arg(tick).arg(ticks));
+                status_->setText(tr("Показ прохождения: ход %1 из %2.").arg(tick).arg(ticks));
             });
     connect(&replayer_, &ReplayPlayer::finished, this, [this](PlayOutcome outcome) {
         if (outcome == PlayOutcome::Won) {
-            status_->setText(QStringLiteral("Показ окончен: уровень пройден."));
+            status_->setText(tr("Показ окончен: уровень пройден."));
         }
-        replay_->setText(QStringLiteral("Показать &прохождение"));
+        replay_->setText(tr("Показать &прохождение"));
         QTimer::singleShot(outcome == PlayOutcome::Playing ? 0 : 1500, this, [this] {
             if (!replayer_.playing()) {
                 canvas_.ShowPlay(QImage());
@@ -169,29 +169,33 @@ void ProofPanel::ShowState() {
     replay_->setEnabled(!running && IsProven());
     script_->setPlainText(Script());
     if (running) {
-        status_->setText(QStringLiteral("Идёт поиск выигрыша…"));
+        status_->setText(tr("Идёт поиск выигрыша…"));
     } else if (proof == nullptr) {
-        status_->setText(proof_ ? QStringLiteral("Уровень изменён после проверки: проверьте его "
-                                                 "снова (F7).")
-                                : QStringLiteral("Проходимость не проверена (F7)."));
+        status_->setText(proof_ ? tr("Уровень изменён после проверки: проверьте его "
+                                     "снова (F7).")
+                                : tr("Проходимость не проверена (F7)."));
         bar_->setValue(0);
     } else if (proof->result.solved) {
         const std::vector<int>& keys = proof->result.keys;
         const auto presses = std::count_if(keys.begin(), keys.end(), [](int k) { return k != 0; });
         status_->setText(
-            QStringLiteral("Уровень проходим. Сценарий: %1 за %2, игра длится %3. Найден за "
-                           "%4, просмотрено позиций: %5.")
-                .arg(CountText(presses, "нажатие клавиш", "нажатия клавиш", "нажатий клавиш"),
-                     CountText(static_cast<long long>(keys.size()), "ход игрока", "хода игрока",
-                               "ходов игрока"),
+            tr("Уровень проходим. Сценарий: %1 за %2, игра длится %3. Найден за "
+               "%4, просмотрено позиций: %5.")
+                .arg(CountText(presses, QT_TRANSLATE_NOOP("grb::EditorTexts", "нажатие клавиш"),
+                               QT_TRANSLATE_NOOP("grb::EditorTexts", "нажатия клавиш"),
+                               QT_TRANSLATE_NOOP("grb::EditorTexts", "нажатий клавиш")),
+                     CountText(static_cast<long long>(keys.size()),
+                               QT_TRANSLATE_NOOP("grb::EditorTexts", "ход игрока"),
+                               QT_TRANSLATE_NOOP("grb::EditorTexts", "хода игрока"),
+                               QT_TRANSLATE_NOOP("grb::EditorTexts", "ходов игрока")),
                      SecondsText(static_cast<double>(keys.size()) * kPlayerTickMs / 1000.0),
                      SecondsText(proof->result.seconds), Count(proof->result.statesExplored)));
     } else if (proof->result.cancelled || cancelled_) {
-        status_->setText(QStringLiteral("Поиск отменён."));
+        status_->setText(tr("Поиск отменён."));
     } else {
         status_->setText(
-            QStringLiteral("Выигрыш не найден: просмотрено позиций — %1 за %2. "
-                           "Скорее всего, уровень не пройти.")
+            tr("Выигрыш не найден: просмотрено позиций — %1 за %2. "
+               "Скорее всего, уровень не пройти.")
                 .arg(Count(proof->result.statesExplored), SecondsText(proof->result.seconds)));
     }
 }
@@ -205,7 +209,7 @@ void ProofPanel::ToggleReplay() {
         return;
     }
     replayer_.SetSpeed(speed_->currentData().toInt());
-    replay_->setText(QStringLiteral("Остановить &показ"));
+    replay_->setText(tr("Остановить &показ"));
     replayer_.Start(model_.grid(), CurrentProof()->result.keys);
 }
 
@@ -213,9 +217,8 @@ bool ProofPanel::ProveAndWait(QWidget* parent) {
     if (IsProven()) {
         return true;
     }
-    QProgressDialog dialog(QStringLiteral("Поиск выигрыша…"), QStringLiteral("Отмена"), 0, 100,
-                           parent);
-    dialog.setWindowTitle(QStringLiteral("Проверка проходимости"));
+    QProgressDialog dialog(tr("Поиск выигрыша…"), tr("Отмена"), 0, 100, parent);
+    dialog.setWindowTitle(tr("Проверка проходимости"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(0);
     dialog.setAutoClose(false);
@@ -239,11 +242,11 @@ bool ProofPanel::ProveAndWait(QWidget* parent) {
 std::optional<QString> ProofPanel::SaveScript(const QString& path) const {
     const QByteArray script = Script().toUtf8();
     if (script.isEmpty()) {
-        return QStringLiteral("Сначала проверьте проходимость уровня.");
+        return tr("Сначала проверьте проходимость уровня.");
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size() || !file.commit()) {
-        return QStringLiteral("Не удалось записать файл «%1»: %2.")
+        return tr("Не удалось записать файл «%1»: %2.")
             .arg(QFileInfo(path).fileName(), file.errorString());
     }
     return std::nullopt;

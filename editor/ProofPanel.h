@@ -44,7 +44,7 @@ public:
     // Searches now and waits, with a window showing the progress and a cancel button; true when
     // the level is proven (at once when it already was).
     bool ProveAndWait(QWidget* parent);
-    // Writes the script to a file; returns the reason in Russian when it cannot.
+    // Writes the script to a file; returns the reason for the user when it cannot.
     std::optional<QString> SaveScript(const QString& path) const;
 
 signals:

@@ -63,7 +63,7 @@ QIcon ShapeIcon(bool grid) {
 
 }  // namespace
 
-ToolPalette::ToolPalette(QWidget* parent) : QToolBar(QStringLiteral("Палитра"), parent) {
+ToolPalette::ToolPalette(QWidget* parent) : QToolBar(tr("Палитра"), parent) {
     setObjectName(QStringLiteral("palette"));
     setIconSize(QSize(kCellSize * kIconZoom + 2, kCellSize * kIconZoom + 2));
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -74,23 +74,23 @@ ToolPalette::ToolPalette(QWidget* parent) : QToolBar(QStringLiteral("Палит�
         QAction* action = addAction(ToolIcon(tool), ToolText(tool));
         action->setCheckable(true);
         action->setShortcut(QKeySequence(Qt::Key_1 + index));
-        action->setToolTip(QStringLiteral("%1 (клавиша %2)").arg(ToolText(tool)).arg(index + 1));
+        action->setToolTip(tr("%1 (клавиша %2)").arg(ToolText(tool)).arg(index + 1));
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, tool] { emit toolChosen(tool); });
         tools_[static_cast<std::size_t>(index)] = action;
     }
     addSeparator();
-    rectangle_ = addAction(ShapeIcon(false), QStringLiteral("Прямоугольник"));
+    rectangle_ = addAction(ShapeIcon(false), tr("Прямоугольник"));
     rectangle_->setCheckable(true);
     rectangle_->setShortcut(QKeySequence(Qt::Key_R));
     rectangle_->setToolTip(
-        QStringLiteral("Прямоугольник (клавиша R): протяните мышь, чтобы залить или стереть "
-                       "прямоугольник"));
-    grid_ = addAction(ShapeIcon(true), QStringLiteral("Сетка"));
+        tr("Прямоугольник (клавиша R): протяните мышь, чтобы залить или стереть "
+           "прямоугольник"));
+    grid_ = addAction(ShapeIcon(true), tr("Сетка"));
     grid_->setCheckable(true);
     grid_->setChecked(true);
     grid_->setShortcut(QKeySequence(Qt::Key_G));
-    grid_->setToolTip(QStringLiteral("Сетка (клавиша G)"));
+    grid_->setToolTip(tr("Сетка (клавиша G)"));
     Choose(Tool::Brick);
 }
 
