@@ -11,6 +11,7 @@
 
 #include "ClipPlayer.h"
 #include "DisplayMode.h"
+#include "DisplayModeGuard.h"
 #include "GameFolders.h"
 #include "LevelCommands.h"
 #include "MediaModule.h"
@@ -20,10 +21,12 @@
 #include "Settings.h"
 #include "SoundPlayer.h"
 #include "SystemClock.h"
+#include "Texts.h"
 #include "WaitSeconds.h"
 #include "WindowCaption.h"
 #include "WindowPlacement.h"
 #include "frmMain.h"
+#include "frmSplash.h"
 
 namespace grb {
 
@@ -58,7 +61,9 @@ void DesktopServices::PrepareMedia() {
         return;
     }
     // The game plays on in silence; the intro names what is missing when the music would start.
-    mediaMissing_ = "Не удалось загрузить модуль звука и видео: " + whyNot;
+    mediaMissing_ =
+        FillIn(Translate("grb::DesktopServices", "Не удалось загрузить модуль звука и видео: %1"),
+               {whyNot});
     sounds_ = std::make_unique<SilentSoundPlayer>();
     music_ = std::make_unique<UnavailableMusicPlayer>(mediaMissing_);
 }
@@ -74,9 +79,9 @@ void DesktopServices::TellMusicLost() {
     }
     musicLostTold_ = true;
     if (main_ != nullptr) {
-        ShowMessageHoldingGame(main_->game(), messages::kMusicLost);
+        ShowMessageHoldingGame(main_->game(), messages::MusicLost());
     } else {
-        ShowMessage(std::string(messages::kMusicLost));
+        ShowMessage(messages::MusicLost());
     }
 }
 
@@ -88,10 +93,6 @@ void DesktopServices::PlaySound(std::string_view fileName) {
 MusicPlayer& DesktopServices::Music() {
     PrepareMedia();
     return *music_;
-}
-
-void DesktopServices::PlaySound(const std::string& fileName) {
-    PlaySound(std::string_view(fileName));
 }
 
 void DesktopServices::ShowMessage(const std::string& text) {
@@ -106,8 +107,18 @@ void DesktopServices::Wait(float seconds) {
     WaitSeconds(seconds);
 }
 
-void DesktopServices::PlaceOnTop(QWidget* window, bool topmost) {
-    PlaceWindow(window, topmost ? HWND_TOPMOST : HWND_BOTTOM);
+QWidget* DesktopServices::Window(GameWindow window) const {
+    switch (window) {
+        case GameWindow::Splash:
+            return splash_.get();
+        case GameWindow::Main:
+            return main_.get();
+    }
+    return nullptr;
+}
+
+void DesktopServices::PlaceOnTop(GameWindow window, bool topmost) {
+    PlaceWindow(Window(window), topmost ? HWND_TOPMOST : HWND_BOTTOM);
 }
 
 ClipPlayer* DesktopServices::MakeClip(QWidget* parent) {
@@ -126,8 +137,8 @@ void DesktopServices::LeaveFullScreenMode() {
     LeaveDisplayMode();
 }
 
-void DesktopServices::ClearCaption(QWidget* window) {
-    ClearWindowCaption(window);
+void DesktopServices::ClearCaption(GameWindow window) {
+    ClearWindowCaption(Window(window));
 }
 
 void DesktopServices::ShowMainWindow() {
@@ -139,9 +150,10 @@ void DesktopServices::ShowMainWindow() {
         auto log = std::make_shared<std::ofstream>(tickLog.toStdString(), std::ios::trunc);
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
-        QObject::connect(main_.get(), &frmMain::Ticked, main_.get(), [log, clock](int timer) {
-            *log << timer << ' ' << clock->nsecsElapsed() / 1000 << '\n' << std::flush;
-        });
+        QObject::connect(
+            &main_->driver(), &GameDriver::Ticked, main_.get(), [log, clock](int timer) {
+                *log << timer << ' ' << clock->nsecsElapsed() / 1000 << '\n' << std::flush;
+            });
     }
     main_->show();
 }

@@ -5,18 +5,21 @@
 #include <memory>
 #include <string>
 
-#include "MainServices.h"
+#include "ProgramServices.h"
 #include "Random.h"
-#include "frmSplash.h"
+
+class QWidget;
 
 namespace grb {
 
-class frmMain;
+class ClipPlayer;
 class GameFolders;
 class MusicPlayer;
 class SoundPlayer;
+class frmMain;
+class frmSplash;
 
-class DesktopServices : public MainServices, public SplashServices {
+class DesktopServices : public ProgramServices {
 public:
     explicit DesktopServices(GameFolders& folders);
     ~DesktopServices() override;
@@ -24,30 +27,25 @@ public:
     // Opens the splash window, whose intro hands over to the main window.
     void Start();
 
-    // Shared by both windows.
     float Clock() override;
     float Random() override { return random_.Next(); }
     void Randomize(float seed) override { random_.Seed(seed); }
-    void ShowMessage(const std::string& text) override;
-    void Wait(float seconds) override;
-    void EnterFullScreenMode() override;
-
-    // MainServices
     void PlaySound(std::string_view fileName) override;
+    void ShowMessage(const std::string& text) override;
     std::string InputText(const std::string& prompt) override;
-    void PlaceOnTop(QWidget* window, bool topmost) override;
-    void LeaveFullScreenMode() override;
-    void ClearCaption(QWidget* window) override;
-    void Shutdown() override;
+    void Wait(float seconds) override;
+    void PlaceOnTop(GameWindow window, bool topmost) override;
 
-    // SplashServices
-    void PlaySound(const std::string& fileName) override;
+    void EnterFullScreenMode() override;
+    void LeaveFullScreenMode() override;
+    void ClearCaption(GameWindow window) override;
     MusicPlayer& Music() override;
     ClipPlayer* MakeClip(QWidget* parent) override;
-    void PlaceOnTop(QWidget* window) override { PlaceOnTop(window, true); }
     void ShowMainWindow() override;
+    void Shutdown() override;
 
 private:
+    QWidget* Window(GameWindow window) const;
     // Loads the media players at their first use: the program's first window is on the screen
     // by then, and its start did not wait for the audio and video libraries.
     void PrepareMedia();

@@ -28,6 +28,8 @@ public:
     void PlaySound(std::string_view) override {}
     void ShowMessage(const std::string&) override {}
     std::string InputText(const std::string&) override { return {}; }
+    void Wait(float) override {}
+    void PlaceOnTop(GameWindow, bool) override {}
     bool IsMenuEnabled(MenuItem) const override { return true; }
     void SetMenuEnabled(MenuItem, bool) override {}
 

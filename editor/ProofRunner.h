@@ -28,7 +28,6 @@ public:
     bool running() const { return thread_ != nullptr; }
     // The positions a search may play: the bar's full length.
     std::size_t budget() const { return options_.maxStates; }
-    void SetBudget(std::size_t states) { options_.maxStates = states; }
 
     // Starts a search of `level`; one already running is cancelled first.
     void Start(const LevelGrid& level);

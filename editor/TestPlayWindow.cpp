@@ -7,44 +7,24 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QSoundEffect>
-#include <QTime>
-#include <QUrl>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "BoardPicture.h"
+#include "KeyCodes.h"
 #include "LevelPacker.h"
+#include "MediaModule.h"
 #include "Messages.h"
+#include "SoundPlayer.h"
+#include "SystemClock.h"
+#include "WaitSeconds.h"
 
 namespace grb {
-
-namespace {
-
-// The arrow keys and space as the game's key codes; 0 for any other key.
-int GameKey(int qtKey) {
-    switch (qtKey) {
-        case Qt::Key_Left:
-            return kKeyLeft;
-        case Qt::Key_Right:
-            return kKeyRight;
-        case Qt::Key_Up:
-            return kKeyUp;
-        case Qt::Key_Down:
-            return kKeyDown;
-        case Qt::Key_Space:
-            return kKeySpace;
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
 
 TestPlayWindow::TestPlayWindow(const LevelGrid& level, std::filesystem::path media, int number,
                                int count, int zoom, QWidget* parent)
     : QDialog(parent), media_(std::move(media)), zoom_(std::max(1, zoom)) {
-    setWindowTitle(QStringLiteral("Проба уровня"));
+    setWindowTitle(tr("Проба уровня"));
     // The level is played from a level file of its own, loaded as the game loads its levels.
     const std::filesystem::path folder = folder_.path().toStdString();
     levelPath_ = folder / (std::to_string(number) + ".grb");
@@ -57,6 +37,7 @@ TestPlayWindow::TestPlayWindow(const LevelGrid& level, std::filesystem::path med
     game_ = std::make_unique<Game>(static_cast<Host&>(*this), folder);
     game_->module().intLevel = static_cast<std::int16_t>(number);
     game_->module().intLevelCount = static_cast<std::int16_t>(count);
+    driver_ = std::make_unique<GameDriver>(*game_, [this] { ShowBoard(); });
     random_.Seed(Clock());
     for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
                           MenuItem::mnuFullScreen, MenuItem::mnuAbout}) {
@@ -67,105 +48,63 @@ TestPlayWindow::TestPlayWindow(const LevelGrid& level, std::filesystem::path med
     board_ = new QLabel(this);
     board_->setFixedSize(kBoardWidth * zoom_, kBoardHeight * zoom_);
     layout->addWidget(board_);
-    auto* help = new QLabel(QStringLiteral("Стрелки — ходить и лазить, пробел — копать, "
-                                           "F9 — заново, Esc — вернуться к редактированию."),
+    auto* help = new QLabel(tr("Стрелки — ходить и лазить, пробел — копать, "
+                               "F9 — заново, Esc — вернуться к редактированию."),
                             this);
     layout->addWidget(help);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (!media_.empty()) {
-        sound_ = new QSoundEffect(this);
+        if (const MediaPlayers* players = LoadMediaPlayers()) {
+            sounds_ = players->makeSoundPlayer();
+        }
     }
-    for (QTimer* timer : {&timer1_, &timer2_, &timer3_}) {
-        timer->setTimerType(Qt::PreciseTimer);
-    }
-    timer2_.setSingleShot(true);
-    connect(&timer1_, &QTimer::timeout, this, [this] {
-        game_->PlayerTick();
-        AfterEvent();
-    });
-    connect(&timer2_, &QTimer::timeout, this, [this] {
-        game_->HoleTick();
-        AfterEvent();
-    });
-    connect(&timer3_, &QTimer::timeout, this, [this] {
-        game_->EnemyTick();
-        AfterEvent();
-    });
 }
 
 TestPlayWindow::~TestPlayWindow() {
-    timer1_.stop();
-    timer2_.stop();
-    timer3_.stop();
+    driver_->Stop();
 }
 
 float TestPlayWindow::Clock() {
-    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+    return SecondsSinceMidnight();
 }
 
 void TestPlayWindow::PlaySound(std::string_view fileName) {
-    if (sound_ == nullptr) {
-        return;
+    if (sounds_) {
+        sounds_->Play(media_ / std::filesystem::path(fileName));
     }
-    const std::filesystem::path path = media_ / std::filesystem::path(fileName);
-    // A new sound stops one still playing.
-    sound_->stop();
-    sound_->setSource(QUrl::fromLocalFile(QString::fromStdString(path.string())));
-    sound_->play();
 }
 
 void TestPlayWindow::ShowMessage(const std::string& text) {
-    AfterEvent();
+    driver_->AfterEvent();
     messages_.push_back(text);
     if (!confirmAtOnce_) {
         QMessageBox::information(this, QStringLiteral("Grubbleton"), QString::fromStdString(text));
     }
 }
 
-void TestPlayWindow::TimersChanged() {
-    const TimerIntervals& t = game_->timers();
-    const std::array<std::pair<QTimer*, int>, 2> periodic{
-        {{&timer1_, t.Timer1}, {&timer3_, t.Timer3}}};
-    for (const auto& [timer, interval] : periodic) {
-        if (interval == 0) {
-            timer->stop();
-        } else {
-            timer->start(interval);
-        }
-    }
-    ScheduleHoleTick();
+void TestPlayWindow::Wait(float seconds) {
+    WaitSeconds(seconds);
 }
 
-void TestPlayWindow::ScheduleHoleTick() {
-    // The hole tick matters only when the oldest hole comes of age: sleep until then.
-    const std::optional<float> due = game_->SecondsUntilNextRefill();
-    if (!due) {
-        timer2_.stop();
-        return;
-    }
-    timer2_.start(static_cast<int>(std::ceil(*due * 1000.0f)) + 1);
-}
-
-void TestPlayWindow::AfterEvent() {
+void TestPlayWindow::ShowBoard() {
     board_->setPixmap(QPixmap::fromImage(
         SurfaceImage(game_->Picture1().Image()).scaled(kBoardWidth * zoom_, kBoardHeight * zoom_)));
-    ScheduleHoleTick();
 }
 
 void TestPlayWindow::Restart() {
     game_->FreezeGame();
     game_->LoadLevel(levelPath_);
-    ShowMessage(std::string(messages::kReady));
+    ShowMessage(messages::Ready());
     game_->ResumeGame();
-    AfterEvent();
+    driver_->AfterEvent();
 }
 
 void TestPlayWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!started_) {
         started_ = true;
-        AfterEvent();
+        driver_->AfterEvent();
         QTimer::singleShot(0, this, &TestPlayWindow::Restart);
     }
 }
@@ -175,13 +114,13 @@ void TestPlayWindow::keyPressEvent(QKeyEvent* event) {
         Restart();
         return;
     }
-    const int code = GameKey(event->key());
-    if (code == 0) {
+    // Only the keys that play reach the game; Esc and the rest stay the window's.
+    const int code = VirtualKeyCode(event->key());
+    if (!IsPlayKey(code)) {
         QDialog::keyPressEvent(event);
         return;
     }
-    game_->state().intKeyCode = static_cast<std::int16_t>(code);
-    AfterEvent();
+    driver_->PressKey(code);
 }
 
 void TestPlayWindow::reject() {

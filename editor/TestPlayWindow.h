@@ -4,34 +4,34 @@
 
 #include <QDialog>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <array>
 #include <filesystem>
 #include <memory>
 
 #include "Game.h"
+#include "GameDriver.h"
 #include "Host.h"
 #include "LevelSource.h"
 #include "Random.h"
 
 class QLabel;
-class QSoundEffect;
 
 namespace grb {
+
+class SoundPlayer;
 
 class TestPlayWindow : public QDialog, private Host {
     Q_OBJECT
 public:
-    // `media`: the game's Media folder, for its sounds (none when empty). `number` and `count`
+    // `media`: the game's Media folder, for its sounds, played by the game's own sound player
+    // (none when empty). `number` and `count`
     // make the win message the one the game would show for that level of its set.
     TestPlayWindow(const LevelGrid& level, std::filesystem::path media, int number, int count,
                    int zoom, QWidget* parent = nullptr);
     ~TestPlayWindow() override;
 
     Game& game() { return *game_; }
-    QTimer& Timer1() { return timer1_; }
-    QTimer& Timer2() { return timer2_; }
-    QTimer& Timer3() { return timer3_; }
+    GameDriver& driver() { return *driver_; }
     // The texts of the messages shown so far.
     const std::vector<std::string>& messages() const { return messages_; }
     // Answers every message at once instead of opening a window (for tests).
@@ -54,25 +54,27 @@ private:
     void PlaySound(std::string_view fileName) override;
     void ShowMessage(const std::string& text) override;
     std::string InputText(const std::string&) override { return {}; }
+    void Wait(float seconds) override;
+    // The window stays where the editor opened it.
+    void PlaceOnTop(GameWindow, bool) override {}
     bool IsMenuEnabled(MenuItem item) const override { return menu_[static_cast<int>(item)]; }
     void SetMenuEnabled(MenuItem item, bool enabled) override {
         menu_[static_cast<int>(item)] = enabled;
     }
-    void TimersChanged() override;
+    void TimersChanged() override { driver_->TimersChanged(); }
 
-    void AfterEvent();
-    void ScheduleHoleTick();
+    void ShowBoard();
 
     QTemporaryDir folder_;  // the packed level and the game's working copy
     std::filesystem::path levelPath_;
     std::filesystem::path media_;
     std::unique_ptr<Game> game_;
+    std::unique_ptr<GameDriver> driver_;
     RandomGenerator random_;
     std::array<bool, kMenuItemCount> menu_{};
-    QTimer timer1_, timer2_, timer3_;
     QLabel* board_ = nullptr;
     int zoom_ = 1;
-    QSoundEffect* sound_ = nullptr;
+    std::unique_ptr<SoundPlayer> sounds_;
     std::vector<std::string> messages_;
     bool confirmAtOnce_ = false;
     bool started_ = false;

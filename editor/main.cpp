@@ -9,11 +9,9 @@
 
 #include "EditorWindow.h"
 #include "FolderChoice.h"
+#include "Translations.h"
 
 int main(int argc, char** argv) {
-    // Test play's sounds go through Qt's FFmpeg backend, whatever the environment asks: the
-    // GStreamer one may lack what it needs and fail badly.
-    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Grubbleton"));
     QApplication::setApplicationName(QStringLiteral("grbedit"));
@@ -24,6 +22,7 @@ int main(int argc, char** argv) {
     }
     // The game's data, found as the game finds it: beside the program or where it is installed.
     const std::filesystem::path media = grb::ChooseGameFolders()->DataFolder();
+    grb::InstallTranslations(media);
     grb::EditorWindow window(media);
     window.resize(1180, 740);
     window.show();

@@ -51,7 +51,7 @@ std::vector<std::string_view> ConsoleCommandWords() {
 
 void RunConsole(Game& game) {
     game.FreezeGame();
-    const std::string text = game.host().InputText(std::string(messages::kConsolePrompt));
+    const std::string text = game.host().InputText(messages::ConsolePrompt());
     RunConsoleCommand(game, text);
     // The console resumes play whatever the state, also on a finished level (intended).
     game.ResumeGame();

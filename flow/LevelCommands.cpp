@@ -5,12 +5,13 @@
 
 #include "Conversions.h"
 #include "Messages.h"
+#include "Texts.h"
 
 namespace grb {
 
 void StartLevel(Game& game, int level) {
     game.LoadLevel(game.LevelPath(level));
-    game.host().ShowMessage(std::string(messages::kReady));
+    game.host().ShowMessage(messages::Ready());
     game.ResumeGame();
 }
 
@@ -40,16 +41,19 @@ void JumpToNextLevel(Game& game) {
 
 void PauseGame(Game& game) {
     game.FreezeGame();
-    game.host().ShowMessage(std::string(messages::kPaused));
+    game.host().ShowMessage(messages::Paused());
     game.ResumeGame();
 }
 
 std::string AboutText(const VersionInfo& version) {
-    const std::string crlf = "\r\n";
-    return std::string(kProductName) + NumberToText(version.major) + ".0" +
-           NumberToTrimmedText(version.minor) + ".00" + NumberToTrimmedText(version.revision) +
-           crlf + "Для Windows 9x." + crlf + "Аркадная игра по типу игры Grubbleton." + crlf +
-           crlf + "Автор: VelgaNorK. Все права защищены и принадлежат разработчику.";
+    const std::string number = NumberToText(version.major) + ".0" +
+                               NumberToTrimmedText(version.minor) + ".00" +
+                               NumberToTrimmedText(version.revision);
+    return FillIn(Translate("grb::LevelCommands",
+                            "%1%2\r\nДля Windows 9x.\r\nАркадная игра по типу игры "
+                            "Grubbleton.\r\n\r\nАвтор: VelgaNorK. Все права защищены и "
+                            "принадлежат разработчику."),
+                  {kProductName, number});
 }
 
 void About(Game& game, const VersionInfo& version) {

@@ -6,6 +6,7 @@
 #include "Conversions.h"
 #include "Files.h"
 #include "LevelCommands.h"
+#include "Texts.h"
 
 namespace grb {
 
@@ -13,21 +14,35 @@ namespace {
 
 constexpr std::string_view kSavedFile = "Saved.cfg";
 
-constexpr std::string_view kNothingSaved =
-    "Сохранённого уровня пока нет. Сохраните текущий уровень клавишей F2, а загрузите его "
-    "клавишей F3.";
-constexpr std::string_view kSavedUnreadable =
-    "Не удалось прочитать файл сохранённого уровня Saved.cfg. :-( Игра продолжается без "
-    "изменений.";
-constexpr std::string_view kSavedOutOfRange =
-    "Файл сохранённого уровня Saved.cfg повреждён: в нём нет допустимого номера уровня. :-( "
-    "Игра продолжается без изменений.";
-constexpr std::string_view kSaveFailed =
-    "Не удалось сохранить уровень: файл Saved.cfg недоступен для записи. :-( Игра "
-    "продолжается без изменений.";
-constexpr std::string_view kSaveNoRoom =
-    "Не удалось сохранить уровень: на диске не хватает места для файла Saved.cfg. :-( "
-    "Освободите место и нажмите F2 ещё раз. Игра продолжается без изменений.";
+std::string NothingSaved() {
+    return Translate(
+        "grb::SavedProgress",
+        "Сохранённого уровня пока нет. Сохраните текущий уровень клавишей F2, а загрузите его "
+        "клавишей F3.");
+}
+std::string SavedUnreadable() {
+    return Translate(
+        "grb::SavedProgress",
+        "Не удалось прочитать файл сохранённого уровня Saved.cfg. :-( Игра продолжается без "
+        "изменений.");
+}
+std::string SavedOutOfRange() {
+    return Translate(
+        "grb::SavedProgress",
+        "Файл сохранённого уровня Saved.cfg повреждён: в нём нет допустимого номера уровня. :-( "
+        "Игра продолжается без изменений.");
+}
+std::string SaveFailed() {
+    return Translate("grb::SavedProgress",
+                     "Не удалось сохранить уровень: файл Saved.cfg недоступен для записи. :-( Игра "
+                     "продолжается без изменений.");
+}
+std::string SaveNoRoom() {
+    return Translate(
+        "grb::SavedProgress",
+        "Не удалось сохранить уровень: на диске не хватает места для файла Saved.cfg. :-( "
+        "Освободите место и нажмите F2 ещё раз. Игра продолжается без изменений.");
+}
 
 }  // namespace
 
@@ -47,7 +62,7 @@ void SaveLoadedLevel(Game& game) {
     const std::string line = '"' + ScrambleLevel(game.module().intLevel) + "\"\r\n";
     std::error_code error;
     if (!game.folders().WritePlayerFile(kSavedFile, line, error)) {
-        ShowMessageHoldingGame(game, IsNoRoom(error) ? kSaveNoRoom : kSaveFailed);
+        ShowMessageHoldingGame(game, IsNoRoom(error) ? SaveNoRoom() : SaveFailed());
     }
 }
 
@@ -55,21 +70,21 @@ void LoadSavedLevel(Game& game) {
     const std::filesystem::path path = game.folders().PlayerFile(kSavedFile);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        ShowMessageHoldingGame(game, kNothingSaved);
+        ShowMessageHoldingGame(game, NothingSaved());
         return;
     }
     const std::optional<std::string> content = ReadFileBytes(path);
     if (!content) {
-        ShowMessageHoldingGame(game, kSavedUnreadable);
+        ShowMessageHoldingGame(game, SavedUnreadable());
         return;
     }
     if (content->find_first_not_of(" \t\r\n") == std::string::npos) {
-        ShowMessageHoldingGame(game, kNothingSaved);
+        ShowMessageHoldingGame(game, NothingSaved());
         return;
     }
     const std::optional<std::int16_t> level = UnscrambleLevel(ItemReader(*content).ReadText());
     if (!level) {
-        ShowMessageHoldingGame(game, kSavedOutOfRange);
+        ShowMessageHoldingGame(game, SavedOutOfRange());
         return;
     }
     game.module().intLevel = *level;

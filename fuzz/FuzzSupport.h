@@ -41,6 +41,8 @@ public:
     void PlaySound(std::string_view fileName) override { sounds.emplace_back(fileName); }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     std::string InputText(const std::string&) override { return {}; }
+    void Wait(float) override {}
+    void PlaceOnTop(GameWindow, bool) override {}
     bool IsMenuEnabled(MenuItem item) const override {
         return menu_[static_cast<std::size_t>(item)];
     }

@@ -157,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckFigures(game.state());
     Check(host.messages.size() <= 1, "one load showed more than one message");
     if (!host.messages.empty()) {
-        Check(host.messages[0] == messages::kLevelDamaged ||
-                  host.messages[0] == messages::kLevelUnreadable,
+        Check(host.messages[0] == messages::LevelDamaged() ||
+                  host.messages[0] == messages::LevelUnreadable(),
               "a failed load showed a message other than the two level messages");
     }
 

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
     }
     Check(ReadFileBytes(media / "1.grb") == levelFile, "loading changed the level file");
-    const bool started = !host.messages.empty() && host.messages.back() == messages::kReady;
+    const bool started = !host.messages.empty() && host.messages.back() == messages::Ready();
     if (started) {
         Check(situation == Situation::Bytes, "a level started without a Saved.cfg to read");
         Check(game.module().intLevel >= 0, "a saved level started as a negative number");

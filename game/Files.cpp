@@ -9,7 +9,8 @@
 
 namespace grb {
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path,
+                                         const EnoughRead& enough) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
@@ -19,17 +20,17 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
         return std::nullopt;
     }
     std::string bytes;
-    if (!ReadToEnd(in, bytes)) {
+    if (!ReadToEnd(in, bytes, enough)) {
         return std::nullopt;
     }
     return bytes;
 }
 
-bool ReadToEnd(std::istream& in, std::string& bytes) {
+bool ReadToEnd(std::istream& in, std::string& bytes, const EnoughRead& enough) {
     // Read in blocks: a stream read catches a failing read of the file and reports it as bad,
     // where reading through stream iterators lets the library's exception out.
     constexpr std::size_t kBlock = 16384;
-    while (in) {
+    while (in && !(enough && enough(bytes))) {
         const std::size_t had = bytes.size();
         bytes.resize(had + kBlock);
         in.read(bytes.data() + had, static_cast<std::streamsize>(kBlock));

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -11,12 +12,18 @@
 
 namespace grb {
 
-// The file's bytes; nullopt when it is missing, not a regular file, or cannot be read.
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// Says, after each block read, whether the bytes read so far are all that is wanted.
+using EnoughRead = std::function<bool(std::string_view bytesSoFar)>;
 
-// Appends what is left in `in` to `bytes`. False when reading failed on the way (a read error
-// of the disk or device, not the end of the file): `bytes` then holds what was read before.
-bool ReadToEnd(std::istream& in, std::string& bytes);
+// The file's bytes; nullopt when it is missing, not a regular file, or cannot be read. With
+// `enough`, reading stops at the first block after which it says so.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path,
+                                         const EnoughRead& enough = {});
+
+// Appends what is left in `in` to `bytes` (or, with `enough`, as much as it asks for). False
+// when reading failed on the way (a read error of the disk or device, not the end of the file):
+// `bytes` then holds what was read before.
+bool ReadToEnd(std::istream& in, std::string& bytes, const EnoughRead& enough = {});
 
 // Replaces the file's contents with `bytes` as a whole: they are written to a new file of a
 // name no one else uses, beside it, which then takes its place. A reader finds the old or the

@@ -72,7 +72,7 @@ void Game::PlayerLost() {
     FreezeGame();
     host_.PlaySound("Defeat.wav");
     host_.SetMenuEnabled(MenuItem::Pause, false);
-    host_.ShowMessage(std::string(messages::kLevelLost));
+    host_.ShowMessage(messages::LevelLost());
 }
 
 void Game::PlayerWon() {
@@ -80,12 +80,12 @@ void Game::PlayerWon() {
     host_.PlaySound("Win.wav");
     host_.SetMenuEnabled(MenuItem::Pause, false);
     if (module_.intLevelCount == module_.intLevel) {
-        host_.ShowMessage(std::string(messages::kAllLevelsWon));
+        host_.ShowMessage(messages::AllLevelsWon());
         return;
     }
     host_.SetMenuEnabled(MenuItem::mnuJumpToNextLevel, true);
-    host_.ShowMessage(std::string(messages::kNextLevelAllowed) +
-                      NumberToTrimmedText(module_.intLevel + 1) + ".");
+    host_.ShowMessage(messages::NextLevelAllowed() + NumberToTrimmedText(module_.intLevel + 1) +
+                      ".");
 }
 
 void Game::SetFinalStairWay() {

@@ -15,26 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFolderName = "grubbleton";
 // A working copy lives for the milliseconds of one load; one this old was left by a run that
 // ended without deleting it.
 constexpr auto kLeftoverAge = std::chrono::hours(1);
-
-// An XDG variable's folder: set and absolute, else nothing.
-std::optional<fs::path> XdgFolder(const FolderFacts& facts, const char* variable) {
-    if (!facts.environment) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> value = facts.environment(variable);
-    if (!value || value->empty()) {
-        return std::nullopt;
-    }
-    fs::path folder(*value);
-    if (!folder.is_absolute()) {
-        return std::nullopt;
-    }
-    return folder;
-}
 
 // Makes the folders of `folder` that are missing, each open to this user alone; false, with the
 // reason in `error`, when one cannot be made.
@@ -72,44 +55,6 @@ bool IsWorkingCopyName(const std::string& name) {
 }
 
 }  // namespace
-
-FolderPlan PlanFolders(const FolderFacts& facts) {
-    FolderPlan plan;
-    bool installed = false;
-    if (facts.media) {
-        plan.data = *facts.media;
-    } else {
-        plan.data = facts.programFolder / "Media";
-        if (!facts.isFolder(plan.data)) {
-            for (const fs::path& relative : facts.installedMedia) {
-                const fs::path candidate = (facts.programFolder / relative).lexically_normal();
-                if (facts.isFolder(candidate)) {
-                    plan.data = candidate;
-                    installed = true;
-                    break;
-                }
-            }
-        }
-    }
-    // A Media folder that is not there has nothing to keep safe: the game fails to find its
-    // files as it always did.
-    if (!installed && (!facts.isFolder(plan.data) || facts.isWritable(plan.data))) {
-        plan.layout = FolderLayout::Portable;
-        plan.player = plan.data;
-        return plan;
-    }
-    plan.layout = FolderLayout::PerUser;
-    plan.player =
-        XdgFolder(facts, "XDG_DATA_HOME").value_or(facts.home / ".local" / "share") / kFolderName;
-    if (const std::optional<fs::path> runtime = XdgFolder(facts, "XDG_RUNTIME_DIR");
-        runtime && facts.isPrivateFolder(*runtime)) {
-        plan.workingCopyFolders.push_back(*runtime / kFolderName);
-    }
-    plan.workingCopyFolders.push_back(
-        XdgFolder(facts, "XDG_CACHE_HOME").value_or(facts.home / ".cache") / kFolderName);
-    plan.workingCopyFolders.push_back(plan.player);
-    return plan;
-}
 
 GameFolders::GameFolders(FolderPlan plan) : plan_(std::move(plan)) {}
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,30 +31,6 @@ struct FolderPlan {
     // Per user: where a private working copy of a level may be made, best first.
     std::vector<std::filesystem::path> workingCopyFolders;
 };
-
-// What the choice looks at; the platform gathers it.
-struct FolderFacts {
-    std::filesystem::path programFolder;
-    // A Media folder the user named (grbsim --media DIR) instead of the one found.
-    std::optional<std::filesystem::path> media;
-    // Where an installed game's Media folder lies, relative to the program's folder.
-    std::vector<std::filesystem::path> installedMedia;
-    // The value of an environment variable; nullopt when unset.
-    std::function<std::optional<std::string>(const char*)> environment;
-    // The user's home folder (absolute).
-    std::filesystem::path home;
-    std::function<bool(const std::filesystem::path&)> isFolder;
-    std::function<bool(const std::filesystem::path&)> isWritable;
-    // A folder of this user's alone (what $XDG_RUNTIME_DIR must be).
-    std::function<bool(const std::filesystem::path&)> isPrivateFolder;
-};
-
-// The Media folder beside the program (or the one named) when it is there, else an installed
-// one. Writable and not installed: everything in it, as it always was. Otherwise the player's
-// files go to $XDG_DATA_HOME/grubbleton (~/.local/share/grubbleton) and working copies to
-// $XDG_RUNTIME_DIR/grubbleton, else $XDG_CACHE_HOME/grubbleton (~/.cache/grubbleton), else
-// the player's folder. Relative XDG paths are ignored, as the XDG base directory rules say.
-FolderPlan PlanFolders(const FolderFacts& facts);
 
 // The working copy of one level load. While it lives no other load, in this program or in
 // another copy of the game, uses the same file.

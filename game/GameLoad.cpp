@@ -81,14 +81,14 @@ std::string Game::ReadDecodedLevel(const std::function<std::string()>& decode) {
     try {
         ItemReader reader(decode());
         if (reader.ReadText() != kMagicWord) {
-            return std::string(messages::kLevelUnreadable);
+            return messages::LevelUnreadable();
         }
         ReadLevelItems(reader);
     } catch (const LoadBlocked& blocked) {
         return blocked.what();
     } catch (const std::exception&) {
         // Whatever was read before the failure stays in the state; the message says so.
-        return std::string(messages::kLevelDamaged);
+        return messages::LevelDamaged();
     }
     return {};
 }

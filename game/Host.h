@@ -1,8 +1,10 @@
-// The one interface through which the rules reach the world outside them.
+// The one interface through which the rules reach the world outside them: the program's
+// services, and the menu items whose enabled state is game state.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "Services.h"
 
 namespace grb {
 
@@ -21,24 +23,8 @@ enum class MenuItem {
 inline constexpr int kMenuItemCount = 9;
 std::string_view MenuItemName(MenuItem item);
 
-class Host {
+class Host : public Services {
 public:
-    virtual ~Host() = default;
-
-    // Seconds since midnight, single precision; restarts at 0 at midnight.
-    virtual float Clock() = 0;
-    // Uniform in [0, 1), from the program's single generator.
-    virtual float Random() = 0;
-    virtual void Randomize(float seed) = 0;
-
-    // Starts a sound from the Media folder by file name ("Apple.wav") and returns at once;
-    // a new sound stops one still playing.
-    virtual void PlaySound(std::string_view fileName) = 0;
-
-    // Modal windows: return when the user has confirmed (or closed) them.
-    virtual void ShowMessage(const std::string& text) = 0;
-    virtual std::string InputText(const std::string& prompt) = 0;
-
     virtual bool IsMenuEnabled(MenuItem item) const = 0;
     virtual void SetMenuEnabled(MenuItem item, bool enabled) = 0;
 

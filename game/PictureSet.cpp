@@ -160,19 +160,12 @@ Picture AppleTile() {
     return p;
 }
 
-// The player, facing left. Olive-khaki cap and clothes, tan face, dark shoes.
+// The player, facing left, in his colours.
 constexpr Ink kPlayerInks[] = {
-    {'.', kPlayerBackground},      {'c', MakeRgb(120, 116, 52)},  // cap
-    {'C', MakeRgb(84, 80, 32)},                                   // cap, shaded / brim
-    {'h', MakeRgb(96, 56, 24)},                                   // hair
-    {'f', MakeRgb(226, 182, 132)},                                // face and hands, tan
-    {'s', MakeRgb(190, 142, 98)},                                 // skin, shaded
-    {'e', MakeRgb(20, 20, 20)},                                   // eye
-    {'k', MakeRgb(160, 150, 84)},                                 // khaki clothes
-    {'K', MakeRgb(112, 106, 52)},  // khaki, shaded (folds, far limbs)
-    {'b', MakeRgb(70, 48, 20)},    // belt
-    {'S', MakeRgb(52, 36, 26)},    // shoes
-    {'n', MakeRgb(16, 12, 10)},    // soles
+    {'.', kPlayerBackground},     {'c', player_colours::kCap},   {'C', player_colours::kCapShade},
+    {'h', player_colours::kHair}, {'f', player_colours::kSkin},  {'s', player_colours::kSkinShade},
+    {'e', player_colours::kEye},  {'k', player_colours::kKhaki}, {'K', player_colours::kKhakiShade},
+    {'b', player_colours::kBelt}, {'S', player_colours::kShoe},  {'n', player_colours::kSole},
 };
 
 // 5: walking, feet apart.

@@ -2,8 +2,6 @@
 // Config.ini.
 #include "Settings.h"
 
-#include <fstream>
-
 #include "Conversions.h"
 #include "Files.h"
 #include "GameFolders.h"
@@ -29,34 +27,17 @@ std::size_t FirstItemEnd(std::string_view text) {
     return at == std::string_view::npos ? at : at + 1;
 }
 
-// The file's bytes up to the end of its first item and one byte more (the LF of a CR LF), or
-// the whole file when it is shorter: a settings file's first line is all that counts, however
-// long the file.
+// The file's bytes up to the end of its first item and at least one byte more (the LF of a
+// CR LF), or the whole file when it is shorter: a settings file's first line is all that counts,
+// however long the file.
 std::optional<std::string> ReadFirstItemBytes(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    constexpr std::size_t kChunk = 4096;
-    std::string text;
-    std::size_t end = std::string::npos;
-    while (in && (end == std::string::npos || text.size() <= end)) {
-        const std::size_t had = text.size();
-        text.resize(had + kChunk);
-        in.read(text.data() + had, static_cast<std::streamsize>(kChunk));
-        text.resize(had + static_cast<std::size_t>(in.gcount()));
-        if (end == std::string::npos) {
+    std::size_t end = std::string_view::npos;
+    return ReadFileBytes(path, [&end](std::string_view text) {
+        if (end == std::string_view::npos) {
             end = FirstItemEnd(text);
         }
-    }
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
+        return end != std::string_view::npos && text.size() > end;
+    });
 }
 
 }  // namespace

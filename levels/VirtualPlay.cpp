@@ -36,7 +36,11 @@ std::int16_t YOf(int cell) {
 }  // namespace
 
 VirtualPlay::VirtualPlay(const LevelGrid& level, float startClock)
-    : startClock_(startClock), game_(*this, {}) {
+    : startClock_(startClock),
+      lostMessage_(messages::LevelLost()),
+      allWonMessage_(messages::AllLevelsWon()),
+      nextLevelMessage_(messages::NextLevelAllowed()),
+      game_(*this, {}) {
     game_.SetDrawing(false);
     // The menu as the main window defines it before any level.
     for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
@@ -287,10 +291,9 @@ void VirtualPlay::PlaySound(std::string_view fileName) {
 }
 
 void VirtualPlay::ShowMessage(const std::string& text) {
-    if (text == messages::kLevelLost) {
+    if (text == lostMessage_) {
         outcome_ = PlayOutcome::Lost;
-    } else if ((text == messages::kAllLevelsWon ||
-                text.rfind(std::string(messages::kNextLevelAllowed), 0) == 0) &&
+    } else if ((text == allWonMessage_ || text.rfind(nextLevelMessage_, 0) == 0) &&
                outcome_ != PlayOutcome::Lost) {
         outcome_ = PlayOutcome::Won;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,8 @@ private:
     void PlaySound(std::string_view fileName) override;
     void ShowMessage(const std::string& text) override;
     std::string InputText(const std::string&) override { return {}; }
+    void Wait(float) override {}
+    void PlaceOnTop(GameWindow, bool) override {}
     bool IsMenuEnabled(MenuItem item) const override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
 
@@ -91,6 +94,10 @@ private:
                  PlayPosition& next) const;
 
     double startClock_;
+    // The rules' outcome messages as the player reads them, which tell how a level ended.
+    std::string lostMessage_;
+    std::string allWonMessage_;
+    std::string nextLevelMessage_;
     Game game_;
     GameState base_;  // the level as loaded, before any tick
     PlayPosition start_;

@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/sanitized-gui.sh"
 started=$(date +%s)
 build_sanitized_gui grubbleton grubbleton-media grbmodeguard grb_media grbmonkey grbedit grbsim \
     grblevel grb_window_tests grb_lettering_tests grb_media_players_tests grb_e2e_tests \
-    grb_sound_e2e_tests grb_display_tests grb_editor_tests grb_editor_e2e_tests grb_shell_tests \
+    grb_sound_e2e_tests grb_display_tests grb_editor_tests grb_editor_e2e_tests grb_ui_tests \
     grb_monkey_tests
 built=$(date +%s)
 

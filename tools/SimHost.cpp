@@ -36,6 +36,12 @@ void SimHost::ShowMessage(const std::string& text) {
     holdMs_ = 0;
 }
 
+void SimHost::Wait(float seconds) {
+    if (seconds > 0.0f) {
+        nowMs_ += static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1000.0));
+    }
+}
+
 void SimHost::LoadState(const State& state) {
     nowMs_ = state.nowMs;
     holdMs_ = state.holdMs;

@@ -21,6 +21,9 @@ public:
     void PlaySound(std::string_view fileName) override;
     void ShowMessage(const std::string& text) override;
     std::string InputText(const std::string& prompt) override;
+    // A wait passes in virtual time; windows have no place here.
+    void Wait(float seconds) override;
+    void PlaceOnTop(GameWindow, bool) override {}
     bool IsMenuEnabled(MenuItem item) const override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
     void TimersChanged() override;

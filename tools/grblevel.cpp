@@ -1,7 +1,4 @@
 // grblevel: packs level texts and grid sources into level files, and unpacks level files.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +9,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "Files.h"
 #include "LevelPacker.h"
 #include "LevelSource.h"
 
@@ -52,49 +51,11 @@ std::string ReadWholeFile(const std::string& path) {
     return text;
 }
 
-// Writes all of data; 0 or the errno of the failure.
-int WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-// Writes data to a new file beside path and renames it over path, so that path is either
-// left as it was or holds all of data.
-void WriteFileAtomically(const std::string& path, std::string_view data) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string stem = "." + target.filename().string() + ".tmp" + std::to_string(::getpid());
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = directory / (stem + "-" + std::to_string(attempt));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 99)) {
-            throw FileError{
-                path,
-                SystemProblem("cannot create a temporary file in " + directory.string(), errno)};
-        }
-    }
-    int error = WriteAll(fd, data);
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        throw FileError{path, SystemProblem("cannot write", error)};
+// Replaces the file as a whole: it is left as it was, or holds all of data.
+void WriteWholeFile(const std::string& path, std::string_view data) {
+    std::error_code error;
+    if (!grb::ReplaceFile(path, data, error)) {
+        throw FileError{path, "cannot write: " + error.message()};
     }
 }
 
@@ -141,7 +102,7 @@ int main(int argc, char** argv) {
         } catch (const std::exception& error) {
             throw FileError{in, error.what()};
         }
-        WriteFileAtomically(out, output);
+        WriteWholeFile(out, output);
     } catch (const FileError& error) {
         std::cerr << "grblevel: " << OneLine(error.file) << ": " << OneLine(error.problem) << '\n';
         return 1;

@@ -13,7 +13,7 @@
 #include "BoardView.h"
 #include "LevelPacker.h"
 #include "LevelSource.h"
-#include "QuietMainServices.h"
+#include "QuietServices.h"
 #include "frmMain.h"
 
 namespace {
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::filesystem::path media = MakeMedia();
-    grb::QuietMainServices services;
+    grb::QuietServices services;
     const std::unique_ptr<grb::GameFolders> folders = grb::GameFolders::InOneFolder(media);
     grb::frmMain window(services, *folders);
     window.SetFadeMilliseconds(0);
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         Press(window, Qt::Key_Right);  // face the free cell
         QTimer::singleShot(500, [&] { Press(window, Qt::Key_Space); });
     });
-    QObject::connect(&window, &grb::frmMain::Ticked, [&](int timer) {
+    QObject::connect(&window.driver(), &grb::GameDriver::Ticked, [&](int timer) {
         const int holes = window.game().state().intHoleCount;
         if (timer == 1 && holes == 1 && dugAt < 0) {
             dugAt = clock.nsecsElapsed();

@@ -9,10 +9,8 @@
 #include <memory>
 
 #include "GameFolders.h"
-#include "QuietMainServices.h"
+#include "QuietServices.h"
 #include "frmMain.h"
-
-namespace {}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -32,7 +30,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         grb::GameFolders folders(plan);
-        grb::QuietMainServices services;
+        grb::QuietServices services;
         grb::frmMain window(services, folders);
         window.SetFadeMilliseconds(0);
         QSignalSpy started(&window, &grb::frmMain::Started);

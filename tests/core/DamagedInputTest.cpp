@@ -222,12 +222,10 @@ TEST_P(DamagedLevelTest, ReportsKeepsTheFileAndPlaysOn) {
             EXPECT_TRUE(host.messages.empty());
             break;
         case Outcome::Damaged:
-            EXPECT_EQ(host.messages,
-                      std::vector<std::string>{std::string(messages::kLevelDamaged)});
+            EXPECT_EQ(host.messages, std::vector<std::string>{messages::LevelDamaged()});
             break;
         case Outcome::Unreadable:
-            EXPECT_EQ(host.messages,
-                      std::vector<std::string>{std::string(messages::kLevelUnreadable)});
+            EXPECT_EQ(host.messages, std::vector<std::string>{messages::LevelUnreadable()});
             break;
     }
     EXPECT_EQ(ReadFileBytes(level), bytesBefore) << "the level file itself was changed";
@@ -320,7 +318,7 @@ TEST_F(HugeLevelTest, IsRefusedWithoutExpandingItFirst) {
     WriteFile(game.LevelPath(2), std::string(8 << 20, 'S'));
     const long before = PeakResidentMegabytes();
     game.LoadLevel(game.LevelPath(2));
-    EXPECT_EQ(host.messages, std::vector<std::string>{std::string(messages::kLevelDamaged)});
+    EXPECT_EQ(host.messages, std::vector<std::string>{messages::LevelDamaged()});
     // Copies of the 8 MB file are expected; a text many times its size is not.
     EXPECT_LT(PeakResidentMegabytes() - before, 100);
 }

@@ -85,7 +85,7 @@ TEST_F(EnemyTest, FallingOntoThePlayerLosesAndTheTickRunsOn) {
     Start({"E.......E", "P"});
     game.EnemyTick();
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], messages::kLevelLost);
+    EXPECT_EQ(host.messages[0], messages::LevelLost());
     EXPECT_FALSE(game.IsRunning());
     // The second enemy still moves in the same tick.
     EXPECT_EQ(EnemyCells(game), (Cells{{0, 1}, {8, 1}}));

@@ -124,7 +124,7 @@ TEST_F(HoleTest, ABuriedPlayerLosesAndATrappedEnemyGoesToTheTopRow) {
 
     TickAt(refill);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], messages::kLevelLost);
+    EXPECT_EQ(host.messages[0], messages::LevelLost());
     EXPECT_FALSE(game.IsRunning());
     EXPECT_EQ(host.seeds, std::vector<float>{refill});
     EXPECT_EQ(game.state().Enemies[1].intX, column * kCellSize);

@@ -123,7 +123,7 @@ TEST_F(LoadLevelTest, WrongMagicWordLeavesEverythingButTheMenu) {
         LoadPlain(lines);
 
         ASSERT_EQ(host.messages.size(), 1u) << header;
-        EXPECT_EQ(host.messages[0], messages::kLevelUnreadable);
+        EXPECT_EQ(host.messages[0], messages::LevelUnreadable());
         EXPECT_EQ(game.state().intBoard, previous.intBoard);
         EXPECT_EQ(game.state().intPlayerY, previous.intPlayerY);
         EXPECT_EQ(game.Picture1().Image().pixels, before.pixels);
@@ -159,7 +159,7 @@ TEST_F(LoadLevelTest, DamagedItemsKeepWhatWasReadBeforeThem) {
         LoadPlain(lines);
 
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0], messages::kLevelDamaged);
+        EXPECT_EQ(host.messages[0], messages::LevelDamaged());
         const BoardCells expected = ParseLevelSource(GridSource(kSmallLevel)).cells;
         for (int i = 0; i < kColumns * kRows; ++i) {
             const int column = i / kRows;
@@ -183,14 +183,14 @@ TEST_F(LoadLevelTest, DamagedItemsKeepWhatWasReadBeforeThem) {
 TEST_F(LoadLevelTest, MissingFileOrFolderIsReportedAsDamaged) {
     game.LoadLevel(game.LevelPath(9));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], messages::kLevelDamaged);
+    EXPECT_EQ(host.messages[0], messages::LevelDamaged());
     EXPECT_TRUE(host.IsMenuEnabled(MenuItem::ReRun));
     EXPECT_TRUE(host.IsMenuEnabled(MenuItem::mnuSaveLoadedLevel));
     EXPECT_TRUE(host.IsMenuEnabled(MenuItem::Pause));
 
     Game elsewhere(host, media / "no-such-folder");
     elsewhere.LoadLevel(elsewhere.LevelPath(1));
-    EXPECT_EQ(host.messages.back(), messages::kLevelDamaged);
+    EXPECT_EQ(host.messages.back(), messages::LevelDamaged());
 }
 
 TEST_F(LoadLevelTest, CountsAreTakenFromTheFileAsTheyStand) {

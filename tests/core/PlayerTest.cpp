@@ -133,7 +133,7 @@ TEST_F(PlayerTest, UpOnATopRowLadderWins) {
     game.module().intLevel = 3;
     Press(kKeyUp);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], std::string(messages::kNextLevelAllowed) + "4.");
+    EXPECT_EQ(host.messages[0], messages::NextLevelAllowed() + "4.");
     EXPECT_EQ(host.sounds, std::vector<std::string>{"Win.wav"});
     EXPECT_FALSE(game.IsRunning());
     EXPECT_FALSE(host.IsMenuEnabled(MenuItem::Pause));
@@ -153,7 +153,7 @@ TEST_F(PlayerTest, ClimbingOntoAnEnemyLosesWithoutAlsoWinning) {
     game.module().intLevelCount = 5;
     Press(kKeyUp);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], messages::kLevelLost);
+    EXPECT_EQ(host.messages[0], messages::LevelLost());
     EXPECT_FALSE(host.IsMenuEnabled(MenuItem::mnuJumpToNextLevel));
     EXPECT_EQ(host.sounds, std::vector<std::string>{"Defeat.wav"});
 }
@@ -163,7 +163,7 @@ TEST_F(PlayerTest, SteppingOntoAnEnemyLoses) {
     Press(kKeyRight);
     Press(kKeyRight);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], messages::kLevelLost);
+    EXPECT_EQ(host.messages[0], messages::LevelLost());
     EXPECT_FALSE(game.IsRunning());
     // The step finishes after the message: frame toggled, facing set.
     EXPECT_EQ(game.state().strPlayerDirection, "right");

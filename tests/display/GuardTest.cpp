@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "DisplayMode.h"
+#include "DisplayModeGuard.h"
 #include "DisplayModeX11.h"
 #include "TestScreen.h"
 

@@ -523,7 +523,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY_WITH_TIMEOUT(window.game().IsRunning(), 5000);
-        QCOMPARE(window.messages().front(), std::string(messages::kReady));
+        QCOMPARE(window.messages().front(), messages::Ready());
         const auto press = [&](Qt::Key key, int times) {
             for (int i = 0; i < times; ++i) {
                 QTest::keyClick(&window, key);
@@ -536,7 +536,7 @@ private slots:
         QCOMPARE(window.game().state().intApplesLeft, std::int16_t{0});
         press(Qt::Key_Up, 2);  // the climb into the top row wins at once
         QTRY_VERIFY_WITH_TIMEOUT(!window.game().IsRunning(), 2000);
-        QCOMPARE(window.messages().back(), std::string(messages::kAllLevelsWon));
+        QCOMPARE(window.messages().back(), messages::AllLevelsWon());
     }
 
 private:

@@ -38,7 +38,7 @@ TEST_F(ConsoleTest, KeyDownStoresEveryKeyCode) {
         KeyDown(game, code);
         EXPECT_EQ(game.state().intKeyCode, code);
     }
-    EXPECT_EQ(host.prompts, std::vector<std::string>{std::string(messages::kConsolePrompt)})
+    EXPECT_EQ(host.prompts, std::vector<std::string>{messages::ConsolePrompt()})
         << "only Tab opens the console";
 }
 
@@ -101,7 +101,7 @@ TEST_P(CommandTable, RunsTheWholeLowerCasedTextOnly) {
     }
     const GameSnapshot before = Snapshot(game);
     Type(c.text);
-    EXPECT_EQ(host.prompts, std::vector<std::string>{std::string(messages::kConsolePrompt)});
+    EXPECT_EQ(host.prompts, std::vector<std::string>{messages::ConsolePrompt()});
     EXPECT_TRUE(host.messages.empty());
     c.check(game, before, host);
 }

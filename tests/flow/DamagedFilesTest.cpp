@@ -36,8 +36,8 @@ const std::string kSavedOutOfRange =
 const std::string kSaveFailed =
     "Не удалось сохранить уровень: файл Saved.cfg недоступен для записи. :-( Игра "
     "продолжается без изменений.";
-const std::string kReady(messages::kReady);
-const std::string kLevelDamaged(messages::kLevelDamaged);
+const std::string kReady(messages::Ready());
+const std::string kLevelDamaged(messages::LevelDamaged());
 
 // Bytes that are the same on every platform (mt19937's output is fixed by the standard).
 std::string Noise(std::size_t size, unsigned seed) {

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kReady(messages::kReady);
+const std::string kReady(messages::Ready());
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                            fs::remove(media / "2.grb");
                            return std::shared_ptr<void>();
                        },
-                       std::string(messages::kLevelDamaged),
+                       messages::LevelDamaged(),
                        [](const fs::path& media, const std::string& levelTwo) {
                            WriteFile(media / "2.grb", levelTwo);
                        }},

@@ -138,7 +138,7 @@ TEST_F(GrbsimTest, StateLineDescribesTheGame) {
 
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0]["t"].Int(), 0);
-    EXPECT_EQ(lines[0]["message"].String(), messages::kReady);
+    EXPECT_EQ(lines[0]["message"].String(), messages::Ready());
     EXPECT_EQ(lines[1]["t"].Int(), 400);
     EXPECT_EQ(lines[1]["sound"].String(), "Dig.wav");
     const std::vector<Json> states = States(lines);
@@ -244,7 +244,7 @@ TEST(GrbsimDefaultMedia, PlaysTheBuiltLevels) {
     const SimRun run = RunGrbsim("", "run\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Json> lines = ParseJsonLines(run.out);
-    EXPECT_EQ(Messages(lines), std::vector<std::string>{std::string(messages::kReady)});
+    EXPECT_EQ(Messages(lines), std::vector<std::string>{messages::Ready()});
     const Json& state = lines.back()["state"];
     EXPECT_EQ(state["level"].Int(), 1);
     EXPECT_EQ(state["levelCount"].Int(),
@@ -295,7 +295,7 @@ TEST_F(GrbsimTest, PlayerTicksBeforeEnemyAtTheSameTime) {
     EXPECT_TRUE(at600["running"].Bool());
     const std::vector<std::string> texts = Messages(lines);
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[1], messages::kLevelLost);
+    EXPECT_EQ(texts[1], messages::LevelLost());
     EXPECT_EQ(lines[lines.size() - 2]["t"].Int(), 900) << "caught on the enemy tick at 900";
 }
 
@@ -369,13 +369,13 @@ TEST_P(SolutionTest, EndsWithTheVictory) {
     const Json& state = lines.back()["state"];
     const int levelCount = state["levelCount"].Int();
     EXPECT_EQ(state["level"].Int(), level) << "the script starts with `level " << level << "`";
-    const std::string victory = level < levelCount ? std::string(messages::kNextLevelAllowed) +
-                                                         std::to_string(level + 1) + "."
-                                                   : std::string(messages::kAllLevelsWon);
+    const std::string victory = level < levelCount
+                                    ? messages::NextLevelAllowed() + std::to_string(level + 1) + "."
+                                    : messages::AllLevelsWon();
     const std::vector<std::string> texts = Messages(lines);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), victory);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(messages::kLevelLost)), 0);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), messages::LevelLost()), 0);
     EXPECT_FALSE(state["running"].Bool());
     EXPECT_EQ(state["menu"]["mnuJumpToNextLevel"].Bool(), level < levelCount);
 }

@@ -14,7 +14,7 @@
 namespace grb::test {
 namespace {
 
-const std::string kReady(messages::kReady);
+const std::string kReady(messages::Ready());
 
 class LevelCommandsTest : public LevelFixture {
 protected:
@@ -114,7 +114,7 @@ TEST_P(PauseTable, HolesKeepTheirAge) {
     };
     PauseGame(game);
 
-    EXPECT_EQ(host.messages, std::vector<std::string>{std::string(messages::kPaused)});
+    EXPECT_EQ(host.messages, std::vector<std::string>{messages::Paused()});
     EXPECT_EQ(runningAtMessage, std::vector<bool>{false});
     EXPECT_TRUE(game.IsRunning());
     EXPECT_FLOAT_EQ(game.state().Holes[1].sngDugAt, c.expectedDugAt);

@@ -16,7 +16,7 @@
 namespace grb::test {
 namespace {
 
-const std::string kReady(messages::kReady);
+const std::string kReady(messages::Ready());
 
 // The player stands on a ladder one step below the top row; an enemy two cells to the right
 // catches him on its second tick, one step up wins.
@@ -68,7 +68,7 @@ TEST_F(MenuFlowTest, PlayLossAndReplay) {
 
     host.messages.clear();
     Lose();
-    EXPECT_EQ(host.messages, std::vector<std::string>{std::string(messages::kLevelLost)});
+    EXPECT_EQ(host.messages, std::vector<std::string>{messages::LevelLost()});
     EXPECT_EQ(host.sounds.back(), "Defeat.wav");
     EXPECT_EQ(Menu(host), kLost);
     EXPECT_FALSE(game.IsRunning());
@@ -117,8 +117,8 @@ TEST_P(WinTable, MessageAndNextLevelItem) {
     EXPECT_TRUE(host.IsMenuEnabled(MenuItem::mnuSaveLoadedLevel));
 }
 
-const std::string kNext(messages::kNextLevelAllowed);
-const std::string kAllWon(messages::kAllLevelsWon);
+const std::string kNext(messages::NextLevelAllowed());
+const std::string kAllWon(messages::AllLevelsWon());
 
 INSTANTIATE_TEST_SUITE_P(
     Wins, WinTable,
@@ -163,9 +163,9 @@ TEST_F(MenuFlowTest, FailedLoadStillStartsPlay) {
         std::string failure;
     };
     const Case cases[] = {
-        {"missing file", [] {}, std::string(messages::kLevelDamaged)},
+        {"missing file", [] {}, messages::LevelDamaged()},
         {"not a level", [this] { WriteFile(game.LevelPath(1), PackText("nothing,here\r\n")); },
-         std::string(messages::kLevelUnreadable)},
+         messages::LevelUnreadable()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,7 +19,7 @@
 namespace grb::test {
 namespace {
 
-const std::string kReady(messages::kReady);
+const std::string kReady(messages::Ready());
 
 TEST(ScrambleLevelTest, EveryLevelComesBack) {
     std::vector<int> wrong;
@@ -232,8 +232,7 @@ TEST_F(SavedProgressTest, TextWithoutANumberLoadsLevelZero) {
     WriteFile(SavedFile(), "\"abc\"\r\n");
     LoadSavedLevel(game);
     EXPECT_EQ(game.module().intLevel, 0);
-    EXPECT_EQ(host.messages,
-              (std::vector<std::string>{std::string(messages::kLevelDamaged), kReady}));
+    EXPECT_EQ(host.messages, (std::vector<std::string>{messages::LevelDamaged(), kReady}));
     EXPECT_TRUE(game.IsRunning());
 }
 
@@ -270,7 +269,7 @@ TEST_P(LoadFaultTable, ReportsAndLeavesTheGameAsItWas) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_TRUE(HasCyrillic(host.messages[0])) << host.messages[0];
     EXPECT_NE(host.messages[0], kReady);
-    EXPECT_NE(host.messages[0], messages::kLevelDamaged);
+    EXPECT_NE(host.messages[0], messages::LevelDamaged());
     EXPECT_EQ(runningAtMessage, std::vector<bool>{false});
     GameSnapshot after = Snapshot(game);
     after.pauseStart = before.pauseStart;  // bookkeeping of the hold

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kReady(messages::kReady);
+const std::string kReady(messages::Ready());
 
 // The texts of the messages in grbsim's output, in order.
 std::vector<std::string> Messages(const std::string& out) {
@@ -141,7 +141,7 @@ TEST_F(TwoCopiesTest, AnInstalledCopyReadsItsDataAndKeepsThePlayersFilesInHisHom
     const std::string won = RunTogether(grbsim, "", {win}).front();
     const std::vector<std::string> texts = Messages(won);
     ASSERT_FALSE(texts.empty()) << won;
-    EXPECT_EQ(texts.back(), std::string(messages::kNextLevelAllowed) + "2.") << won;
+    EXPECT_EQ(texts.back(), messages::NextLevelAllowed() + "2.") << won;
     const fs::path saved = home / ".local" / "share" / "grubbleton" / "Saved.cfg";
     EXPECT_TRUE(fs::exists(saved));
 

@@ -16,66 +16,17 @@
 #include <memory>
 #include <vector>
 
-#include "ClipPlayer.h"
 #include "GameFolders.h"
 #include "LevelCommands.h"
-#include "MainServices.h"
 #include "Messages.h"
 #include "ModalWindows.h"
-#include "MusicPlayer.h"
+#include "QuietServices.h"
 #include "ShellValues.h"
 #include "frmMain.h"
 #include "frmSplash.h"
 
 namespace grb::test {
 namespace {
-
-// A clip that shows nothing: the title's place is what matters here.
-class StillClip : public ClipPlayer {
-public:
-    using ClipPlayer::ClipPlayer;
-    void Open(const std::filesystem::path&) override {}
-    void Play() override {}
-};
-
-class QuietSplashServices : public SplashServices {
-public:
-    float Clock() override { return 0.0f; }
-    float Random() override { return 0.0f; }
-    void Randomize(float) override {}
-    void PlaySound(const std::string&) override {}
-    void ShowMessage(const std::string&) override {}
-    void Wait(float) override {}
-    MusicPlayer& Music() override { return music_; }
-    ClipPlayer* MakeClip(QWidget* parent) override { return new StillClip(parent); }
-    void EnterFullScreenMode() override {}
-    void PlaceOnTop(QWidget*) override {}
-    void ShowMainWindow() override {}
-
-private:
-    SilentMusicPlayer music_;
-};
-
-class QuietMainServices : public MainServices {
-public:
-    float Clock() override { return 0.0f; }
-    float Random() override { return 0.0f; }
-    void Randomize(float) override {}
-    void PlaySound(std::string_view) override {}
-    void ShowMessage(const std::string&) override {}
-    std::string InputText(const std::string&) override { return {}; }
-    void Wait(float) override {
-        if (onWait) {
-            onWait();
-        }
-    }
-    void PlaceOnTop(QWidget*, bool) override {}
-    void EnterFullScreenMode() override {}
-    void LeaveFullScreenMode() override {}
-    void Shutdown() override {}
-
-    std::function<void()> onWait;
-};
 
 // A Media folder of its own for each test, holding the two settings files.
 class MediaFolder {
@@ -188,7 +139,7 @@ protected:
     SplashLettering() : splash(services, media.folders()) { splash.LayOutLettering(); }
 
     MediaFolder media;
-    QuietSplashServices services;
+    QuietServices services;
     frmSplash splash;
 };
 
@@ -308,13 +259,13 @@ TEST_F(SplashLettering, PresentsShowsWhole) {
 // text keeps clear of its border.
 TEST(DialogLettering, MessagesFitAndOkKeepsClearOfItsBorder) {
     const std::string texts[] = {
-        std::string(messages::kLevelLost),
-        std::string(messages::kAllLevelsWon),
-        std::string(messages::kNextLevelAllowed) + "22",
-        std::string(messages::kLevelUnreadable),
-        std::string(messages::kLevelDamaged),
-        std::string(messages::kReady),
-        std::string(messages::kPaused),
+        messages::LevelLost(),
+        messages::AllLevelsWon(),
+        messages::NextLevelAllowed() + "22",
+        messages::LevelUnreadable(),
+        messages::LevelDamaged(),
+        messages::Ready(),
+        messages::Paused(),
         messages::StartupError(53, "Файл не найден: Media/GrubbletonLogo.avi"),
         AboutText(kVersion),
     };
@@ -329,7 +280,7 @@ TEST(DialogLettering, MessagesFitAndOkKeepsClearOfItsBorder) {
 
 // The prompt, the text typed into the box and the ">>" label all stay inside their boxes.
 TEST(DialogLettering, InputWindowKeepsItsTextsInTheirBoxes) {
-    Shell().strInputPrompt = messages::kConsolePrompt;
+    Shell().strInputPrompt = messages::ConsolePrompt();
     frmFormInput input;
     EXPECT_TRUE(ShowsItsLineWhole(*input.LabelInput));
     EXPECT_TRUE(ClearOfItsFrame(*input.Label3));
@@ -348,7 +299,7 @@ TEST(DialogLettering, InputWindowKeepsItsTextsInTheirBoxes) {
 // Both advertisement captions show whole below their picture, each while the outro shows it.
 TEST(AdvertLettering, CaptionsShowWhole) {
     MediaFolder media;
-    QuietMainServices services;
+    QuietServices services;
     frmMain window(services, media.folders());
     window.SetFadeMilliseconds(0);
     QLabel& caption = *window.OrvaLabel();

@@ -60,13 +60,13 @@ TEST_P(SolveShippedLevel, WinsAndGrbsimAgrees) {
     ASSERT_TRUE(result.solved) << "no win after " << result.statesExplored << " positions";
 
     const int count = ReadLevelCount(media_).value_or(0);
-    const std::string victory =
-        level < count ? std::string(messages::kNextLevelAllowed) + std::to_string(level + 1) + "."
-                      : std::string(messages::kAllLevelsWon);
+    const std::string victory = level < count
+                                    ? messages::NextLevelAllowed() + std::to_string(level + 1) + "."
+                                    : messages::AllLevelsWon();
     const std::vector<std::string> shown = Replay(media_, SolutionScript(level, result.keys));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), victory);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string(messages::kLevelLost)), 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), messages::LevelLost()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, SolveShippedLevel, ::testing::ValuesIn(ShippedLevels()),

@@ -71,9 +71,9 @@ PlayOutcome ComparePlay(const fs::path& media, int level, const std::vector<int>
     bool simLost = false;
     bool simWon = false;
     sim.host().onMessage = [&](const std::string& text) {
-        simLost = simLost || text == messages::kLevelLost;
-        simWon = simWon || text.rfind(std::string(messages::kNextLevelAllowed), 0) == 0 ||
-                 text == messages::kAllLevelsWon;
+        simLost = simLost || text == messages::LevelLost();
+        simWon = simWon || text.rfind(messages::NextLevelAllowed(), 0) == 0 ||
+                 text == messages::AllLevelsWon();
     };
     sim.Level(level);
     VirtualPlay play(grid);

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "AudioVideoCommon.h"
+#include "QtMediaBackend.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Host.h"
@@ -50,6 +51,10 @@ public:
         inputs.pop_front();
         return lastInput;
     }
+    void Wait(float seconds) override { waits.push_back(seconds); }
+    void PlaceOnTop(GameWindow window, bool topmost) override {
+        placements.emplace_back(window, topmost);
+    }
     bool IsMenuEnabled(MenuItem item) const override { return menu[static_cast<int>(item)]; }
     void SetMenuEnabled(MenuItem item, bool enabled) override {
         menu[static_cast<int>(item)] = enabled;
@@ -64,6 +69,8 @@ public:
     std::vector<std::string> sounds;
     std::vector<std::string> messages;
     std::vector<std::string> prompts;
+    std::vector<float> waits;
+    std::vector<std::pair<GameWindow, bool>> placements;
     std::array<bool, kMenuItemCount> menu{};
     std::function<void(const std::string&)> onMessage;  // runs inside the modal message
 };

@@ -16,9 +16,10 @@
 #include "FullDisk.h"
 #include "LevelPacker.h"
 #include "LevelSource.h"
-#include "MainServices.h"
 #include "Messages.h"
 #include "ModalWindows.h"
+#include "MusicPlayer.h"
+#include "ProgramServices.h"
 #include "Random.h"
 #include "ShellValues.h"
 #include "SystemClock.h"
@@ -30,7 +31,7 @@ namespace grb::test {
 namespace {
 
 // Services that confirm every modal window at once and remember what it showed.
-class FakeServices : public MainServices {
+class FakeServices : public ProgramServices {
 public:
     float Clock() override { return SecondsSinceMidnight(); }
     float Random() override { return random.Next(); }
@@ -59,13 +60,17 @@ public:
             onWait();
         }
     }
-    void PlaceOnTop(QWidget*, bool topmost) override { placements.push_back(topmost); }
+    void PlaceOnTop(GameWindow, bool topmost) override { placements.push_back(topmost); }
     void EnterFullScreenMode() override { modeSwitches.push_back(true); }
     void LeaveFullScreenMode() override { modeSwitches.push_back(false); }
-    void ClearCaption(QWidget*) override { ++captionsCleared; }
+    void ClearCaption(GameWindow) override { ++captionsCleared; }
+    MusicPlayer& Music() override { return music; }
+    ClipPlayer* MakeClip(QWidget*) override { return nullptr; }
+    void ShowMainWindow() override {}
     void Shutdown() override { ++shutdowns; }
 
     RandomGenerator random;
+    SilentMusicPlayer music;
     std::vector<std::string> messages, prompts, sounds;
     std::deque<std::string> inputs;
     std::vector<bool> placements;
@@ -242,7 +247,7 @@ private slots:
         QCOMPARE(window_->game().module().intLevelCount, std::int16_t{0});
         // Still usable: a game can be started.
         Key(Qt::Key_F9, Qt::ControlModifier);
-        QCOMPARE(LastMessage(), std::string(messages::kReady));
+        QCOMPARE(LastMessage(), messages::Ready());
 
         // Files the disk fails to read are told as files without access; the game starts.
         Open({{"P"}}, kUnreadable, kUnreadable);
@@ -253,7 +258,7 @@ private slots:
         QVERIFY(services_->messages[1].find("Levels.ini") != std::string::npos);
         QVERIFY(!window_->Action(MenuItem::mnuFullScreen)->isChecked());
         Key(Qt::Key_F9, Qt::ControlModifier);
-        QCOMPARE(LastMessage(), std::string(messages::kReady));
+        QCOMPARE(LastMessage(), messages::Ready());
     }
 
     void menuItemsThroughAGame() {
@@ -262,26 +267,26 @@ private slots:
         QCOMPARE(MenuState(), QStringLiteral("101000111"));  // not started
 
         Key(Qt::Key_F9, Qt::ControlModifier);  // Run
-        QCOMPARE(LastMessage(), std::string(messages::kReady));
+        QCOMPARE(LastMessage(), messages::Ready());
         QCOMPARE(MenuState(), QStringLiteral("101111111"));  // in play
-        QVERIFY(window_->Timer1().isActive() && window_->Timer3().isActive());
+        QVERIFY(window_->driver().Timer1().isActive() && window_->driver().Timer3().isActive());
 
         Play(Qt::Key_Up);
-        QCOMPARE(LastMessage(), std::string(messages::kNextLevelAllowed) + "2.");
+        QCOMPARE(LastMessage(), messages::NextLevelAllowed() + "2.");
         QCOMPARE(MenuState(), QStringLiteral("111110111"));  // won, more levels
-        QVERIFY(!window_->Timer1().isActive());
+        QVERIFY(!window_->driver().Timer1().isActive());
 
         Key(Qt::Key_N, Qt::ControlModifier);  // next level
         QCOMPARE(window_->game().module().intLevel, std::int16_t{2});
         QCOMPARE(MenuState(), QStringLiteral("101111111"));
-        QTRY_COMPARE_WITH_TIMEOUT(LastMessage(), std::string(messages::kLevelLost), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(LastMessage(), messages::LevelLost(), 3000);
         QCOMPARE(MenuState(), QStringLiteral("101110111"));  // lost
 
         window_->game().module().intLevel = 1;
         window_->game().module().intLevelCount = 1;
         Key(Qt::Key_F9);  // replay level 1, now the last one
         Play(Qt::Key_Up);
-        QCOMPARE(LastMessage(), std::string(messages::kAllLevelsWon));
+        QCOMPARE(LastMessage(), messages::AllLevelsWon());
         QCOMPARE(MenuState(), QStringLiteral("101110111"));  // all won
     }
 
@@ -303,8 +308,9 @@ private slots:
         Open({{"P.E"}});
         std::vector<bool> running;
         services_->onModal = [&] {
-            running.push_back(window_->game().IsRunning() || window_->Timer1().isActive() ||
-                              window_->Timer3().isActive());
+            running.push_back(window_->game().IsRunning() ||
+                              window_->driver().Timer1().isActive() ||
+                              window_->driver().Timer3().isActive());
         };
         Key(Qt::Key_F9, Qt::ControlModifier);  // ready message
         Key(Qt::Key_F5);                       // pause
@@ -313,7 +319,7 @@ private slots:
         Play(Qt::Key_Right);
         Play(Qt::Key_Right);  // caught: the defeat message
         QCOMPARE(running, (std::vector<bool>{false, false, false, false, false}));
-        QCOMPARE(services_->messages.back(), std::string(messages::kLevelLost));
+        QCOMPARE(services_->messages.back(), messages::LevelLost());
     }
 
     void aboutShowsTheVersionAndResumesOnlyInPlay() {
@@ -323,10 +329,10 @@ private slots:
                                       ".0" + std::to_string(kVersion.minor) + ".00" +
                                       std::to_string(kVersion.revision) + "\r\n";
         QVERIFY(LastMessage().rfind(firstLine, 0) == 0);
-        QVERIFY(!window_->Timer1().isActive());
+        QVERIFY(!window_->driver().Timer1().isActive());
         Key(Qt::Key_F9, Qt::ControlModifier);
         window_->Action(MenuItem::mnuAbout)->trigger();
-        QVERIFY(window_->Timer1().isActive());
+        QVERIFY(window_->driver().Timer1().isActive());
     }
 
     void tabOpensTheConsoleAndKeepsTheFocus() {
@@ -335,10 +341,10 @@ private slots:
         services_->inputs = {"GrbHaltAllFoesNow"};
         QWidget* focused = QApplication::focusWidget();
         Key(Qt::Key_Tab);
-        QCOMPARE(services_->prompts, std::vector<std::string>{messages::kConsolePrompt.data()});
+        QCOMPARE(services_->prompts, std::vector<std::string>{messages::ConsolePrompt().data()});
         QCOMPARE(window_->game().state().intEnemyCount, std::int16_t{0});
         QCOMPARE(QApplication::focusWidget(), focused);
-        QVERIFY(window_->Timer1().isActive());
+        QVERIFY(window_->driver().Timer1().isActive());
     }
 
     void everyKeyIsStoredForThePlayerTick() {
@@ -365,14 +371,14 @@ private slots:
     void holeTickIsScheduledForTheRefill() {
         Open({{".P."}});
         Key(Qt::Key_F9, Qt::ControlModifier);
-        QVERIFY(!window_->Timer2().isActive());  // no hole, no hole tick
+        QVERIFY(!window_->driver().Timer2().isActive());  // no hole, no hole tick
         Play(Qt::Key_Right);
         Play(Qt::Key_Space);
         QCOMPARE(window_->game().state().intHoleCount, std::int16_t{1});
-        QVERIFY(window_->Timer2().isActive());
-        QVERIFY(window_->Timer2().remainingTime() > 4500);
+        QVERIFY(window_->driver().Timer2().isActive());
+        QVERIFY(window_->driver().Timer2().remainingTime() > 4500);
         QTRY_COMPARE_WITH_TIMEOUT(window_->game().state().intHoleCount, std::int16_t{0}, 7000);
-        QVERIFY(!window_->Timer2().isActive());
+        QVERIFY(!window_->driver().Timer2().isActive());
     }
 
     void messageWindowLayoutAndKeys() {
@@ -494,7 +500,7 @@ private slots:
         QVERIFY(LastMessage().starts_with("Не удалось создать папку"));
         QVERIFY(LastMessage().find((blocked / "grubbleton").string()) != std::string::npos);
         window_->Action(MenuItem::Run)->trigger();
-        QCOMPARE(LastMessage(), std::string(messages::kReady));
+        QCOMPARE(LastMessage(), messages::Ready());
         QCOMPARE(window_->game().state().intApplesLeft, std::int16_t{1});
         window_->Action(MenuItem::mnuFullScreen)->trigger();
         QVERIFY(LastMessage().find((blocked / "grubbleton" / "Config.ini").string()) !=

@@ -9,6 +9,7 @@
 
 #include "Avi.h"
 #include "ImageBytes.h"
+#include "PictureSet.h"
 
 namespace grb::media {
 namespace {
@@ -28,17 +29,20 @@ constexpr int kJpegQuality = 95;
 const QColor kMortar(46, 30, 26);
 const QColor kRail(200, 200, 206);
 const QColor kRailShade(112, 112, 122);
-// The climber is the game's own player figure in its climbing pose, seen from behind: olive-khaki
-// cap and clothes, brown hair, tan hands, dark shoes, in the colours of his pictures.
-const QColor kCap(120, 116, 52);
-const QColor kCapShade(84, 80, 32);
-const QColor kHair(96, 56, 24);
-const QColor kSkin(226, 182, 132);
-const QColor kSkinShade(190, 142, 98);
-const QColor kKhaki(160, 150, 84);
-const QColor kKhakiShade(112, 106, 52);
-const QColor kBelt(70, 48, 20);
-const QColor kShoe(52, 36, 26);
+// The climber is the game's own player figure in its climbing pose, seen from behind, in the
+// colours of his pictures.
+QColor Colour(Rgb rgb) {
+    return QColor(QRgb(rgb));
+}
+const QColor kCap = Colour(player_colours::kCap);
+const QColor kCapShade = Colour(player_colours::kCapShade);
+const QColor kHair = Colour(player_colours::kHair);
+const QColor kSkin = Colour(player_colours::kSkin);
+const QColor kSkinShade = Colour(player_colours::kSkinShade);
+const QColor kKhaki = Colour(player_colours::kKhaki);
+const QColor kKhakiShade = Colour(player_colours::kKhakiShade);
+const QColor kBelt = Colour(player_colours::kBelt);
+const QColor kShoe = Colour(player_colours::kShoe);
 
 int FloorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);

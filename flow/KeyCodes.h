@@ -1,9 +1,0 @@
-// Key codes as the game knows them (the classic virtual-key numbering) from Qt's keys.
-#pragma once
-
-namespace grb {
-
-// The virtual-key code of a Qt key (Qt::Key), 0 for keys without one.
-int VirtualKeyCode(int qtKey);
-
-}  // namespace grb

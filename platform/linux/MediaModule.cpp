@@ -1,0 +1,29 @@
+// The media players' module: hands the program its sound, music and clip players.
+#include "MediaModule.h"
+
+#include <QWidget>
+
+#include "ClipPlayer.h"
+#include "MusicPlayer.h"
+#include "QtMediaBackend.h"
+#include "SoundPlayer.h"
+
+namespace {
+
+std::unique_ptr<grb::SoundPlayer> NewSoundPlayer() {
+    return grb::MakeSoundPlayer();
+}
+std::unique_ptr<grb::MusicPlayer> NewMusicPlayer() {
+    return grb::MakeMusicPlayer();
+}
+grb::ClipPlayer* NewClipPlayer(QWidget* parent) {
+    return grb::MakeClipPlayer(parent);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const grb::MediaPlayers* grb_media_players_1() {
+    grb::UseFfmpegMediaBackend();
+    static const grb::MediaPlayers players{&NewSoundPlayer, &NewMusicPlayer, &NewClipPlayer};
+    return &players;
+}

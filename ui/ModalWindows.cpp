@@ -1,0 +1,172 @@
+// The game's own message and input windows, and the procedures that show them.
+#include "ModalWindows.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include "GameFonts.h"
+#include "ShellValues.h"
+#include "TextFit.h"
+#include "WindowPlacement.h"
+
+namespace grb {
+
+namespace {
+
+// The frame lies 6 pixels above the window's top edge; controls are placed in the frame.
+constexpr int kFrameTop = -6;
+
+QPoint InFrame(int windowX, int windowY) {
+    return {windowX, windowY - kFrameTop};
+}
+
+// The window that had the keyboard before a modal window opened: the active one, else the
+// program's visible main window.
+QWidget* WindowBehind() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QDialog*>(window) == nullptr) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// Runs the modal window, then gives the keyboard back to the window behind it. A window
+// manager would do that; without one the keyboard went nowhere and the menu shortcuts were
+// dead until the window was clicked.
+void RunModal(ModalWindow& window) {
+    const QPointer<QWidget> behind = WindowBehind();
+    window.exec();
+    window.hide();
+    if (behind != nullptr && behind->isVisible()) {
+        behind->activateWindow();
+    }
+}
+
+}  // namespace
+
+ShellValues& Shell() {
+    static ShellValues values;
+    return values;
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+ModalWindow::ModalWindow(QSize size, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setModal(true);
+    setFixedSize(size);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    frame_ = new QFrame(this);
+    frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame_->setLineWidth(1);
+    frame_->setGeometry(0, kFrameTop, size.width(), size.height() - kFrameTop);
+}
+
+ClickLabel* ModalWindow::MakeButton(const QString& richText, QRect geometry) {
+    auto* button = new ClickLabel(frame_);
+    button->setTextFormat(Qt::RichText);
+    button->setText(richText);
+    button->setGeometry(geometry.translated(0, -kFrameTop));
+    button->setAlignment(Qt::AlignCenter);
+    button->setFrameStyle(QFrame::Box | QFrame::Plain);
+    button->setLineWidth(1);
+    button->setFont(GameFont(9.0, true, LetteringOf(richText)));
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Base));
+    colours.setColor(QPalette::WindowText, colours.color(QPalette::Text));
+    button->setPalette(colours);
+    button->setAutoFillBackground(true);
+    FitLineInLabel(*button, 1);  // the text stays clear of the border
+    connect(button, &ClickLabel::clicked, this, [this] { Confirm(); });
+    return button;
+}
+
+void ModalWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    // Lift the window to the top once it is on the screen, so that it shows even over a
+    // full-screen main window.
+    QTimer::singleShot(1, this, [this] {
+        PlaceWindow(this, HWND_TOPMOST);
+        OnFirstTick();
+    });
+}
+
+void ModalWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Confirm();
+    }
+    // Every other key, Escape included, does nothing.
+}
+
+frmFormDialog::frmFormDialog(QWidget* parent) : ModalWindow(QSize(289, 159), parent) {
+    LabelOutput = new QLabel(frame());
+    LabelOutput->setGeometry(QRect(InFrame(12, 10), QSize(265, 109)));
+    LabelOutput->setTextFormat(Qt::PlainText);
+    LabelOutput->setWordWrap(true);
+    LabelOutput->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QString output = QString::fromStdString(Shell().strOutputText).replace("\r\n", "\n");
+    LabelOutput->setFont(GameFont(8.25, false, LetteringOf(output)));
+    LabelOutput->setText(output);
+    Label3 = MakeButton(tr("<u>O</u>K"), QRect(228, 130, 49, 21));
+}
+
+frmFormInput::frmFormInput(QWidget* parent) : ModalWindow(QSize(413, 67), parent) {
+    LabelInput = new QLabel(frame());
+    LabelInput->setGeometry(QRect(InFrame(16, 14), QSize(381, 21)));
+    LabelInput->setTextFormat(Qt::PlainText);
+    const QString prompt = QString::fromStdString(Shell().strInputPrompt);
+    LabelInput->setFont(GameFont(8.25, false, LetteringOf(prompt)));
+    LabelInput->setText(prompt);
+    FitLineInLabel(*LabelInput, 0);
+    TextInput = new QLineEdit(frame());
+    TextInput->setGeometry(QRect(InFrame(16, 34), QSize(353, 21)));
+    TextInput->setFont(GameFont(8.25));
+    connect(TextInput, &QLineEdit::returnPressed, this, [this] { Confirm(); });
+    Label3 = MakeButton(QStringLiteral("&gt;&gt;"), QRect(376, 34, 21, 21));
+}
+
+void frmFormInput::Confirm() {
+    Shell().strInputText = TextInput->text().toStdString();
+    accept();
+}
+
+void frmFormInput::OnFirstTick() {
+    TextInput->setFocus();
+}
+
+void ShowMessage(const std::string& text) {
+    Shell().strOutputText = text;
+    frmFormDialog window;
+    RunModal(window);
+}
+
+std::string InputText(const std::string& prompt) {
+    Shell().strInputPrompt = prompt;
+    frmFormInput window;
+    RunModal(window);
+    return Shell().strInputText;
+}
+
+}  // namespace grb

@@ -1,0 +1,36 @@
+// What the two windows need from the program besides the services the rules use: the display
+// mode, the caption, the music and the clip, the hand-over to the main window and the end. The
+// program implements it once (app/), the tests and tools that draw the windows with fakes.
+#pragma once
+
+#include "Services.h"
+
+class QWidget;
+
+namespace grb {
+
+class ClipPlayer;
+class MusicPlayer;
+
+class ProgramServices : public Services {
+public:
+    // Saves the desktop's display mode and switches to 640 x 480, where the platform can.
+    virtual void EnterFullScreenMode() = 0;
+    // Switches back to the saved desktop mode.
+    virtual void LeaveFullScreenMode() = 0;
+    // Where the window system shows a name in place of the window's empty title, takes it away.
+    virtual void ClearCaption(GameWindow window) = 0;
+
+    // The music player, which the splash window holds to the end of the program.
+    virtual MusicPlayer& Music() = 0;
+    // A player for the logo clip, a child widget of `parent`.
+    virtual ClipPlayer* MakeClip(QWidget* parent) = 0;
+
+    // The intro has ended: the main window comes.
+    virtual void ShowMainWindow() = 0;
+    // The main window is being unloaded: stop the music, restore the desktop's mode when full
+    // screen is on, and end the program.
+    virtual void Shutdown() = 0;
+};
+
+}  // namespace grb

@@ -1,0 +1,426 @@
+// frmMain: the game's main window with its board, menu, timers and key capture.
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QThread>
+#include <QWindow>
+#include <cmath>
+
+#include "BoardView.h"
+#include "Conversions.h"
+#include "Files.h"
+#include "GameFonts.h"
+#include "KeyCodes.h"
+#include "LevelCommands.h"
+#include "MenuCommands.h"
+#include "Messages.h"
+#include "Settings.h"
+#include "TextFit.h"
+
+namespace grb {
+
+namespace {
+
+constexpr int kClientWidth = 638;
+constexpr int kClientHeight = 486;
+constexpr QPoint kBoardPosition(36, 28);
+constexpr int kWindowedHeight = 549;  // after leaving full screen
+
+constexpr const char* kFirstAdvert = QT_TRANSLATE_NOOP(
+    "grb::frmMain",
+    "VelgaNorK Orva - высокоуровневый язык программирования для решения математических задач. "
+    "Язык способен выполнять такие функции, которые на сегодняшний момент не доступны ни одному "
+    "языку программирования высокого или низкого уровня. Загрузите VelgaNorK Orva бесплатно со "
+    "страницы http://velganork.example/orva/ из глобальной сети.");
+constexpr const char* kSecondAdvert = QT_TRANSLATE_NOOP(
+    "grb::frmMain",
+    "Были отображены скриншоты из VelgaNorK Orva++ (версия 4). В VelgaNorK Orva++ произведены "
+    "улучшения выполнения команд языка из переменных, введена новая цветовая подсветка и "
+    "оптимизированы команды языка. Теперь, программы, написанные на VelgaNorK Orva++, работают "
+    "ещё быстрее и надёжнее!");
+
+struct MenuEntry {
+    MenuItem item;
+    const char* caption;
+    QKeySequence shortcut;
+    bool enabled;
+};
+
+std::string Text(const QString& text) {
+    return text.toStdString();
+}
+
+// Why a one-line settings file gave no item: missing (53), unreadable (75) or empty (62).
+std::string SettingsProblem(const GameFolders& folders, const std::filesystem::path& path) {
+    const QString name = QString::fromStdString(folders.ShownName(path));
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return messages::StartupError(53, Text(frmMain::tr("Файл не найден: %1").arg(name)));
+    }
+    if (!ReadFileBytes(path)) {
+        return messages::StartupError(75, Text(frmMain::tr("Нет доступа к файлу %1").arg(name)));
+    }
+    return messages::StartupError(62, Text(frmMain::tr("Файл %1 пуст").arg(name)));
+}
+
+}  // namespace
+
+frmMain::frmMain(ProgramServices& services, GameFolders& folders, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint),
+      services_(services),
+      game_(*this, folders),
+      driver_(game_, [this] { FlushBoard(); }) {
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    SetBackground(0);
+    picture1_ = new BoardView(game_.Picture1(), client);
+    picture1_->move(kBoardPosition);
+    picture1_->hide();
+    orvaPicture_ = new QLabel(client);
+    orvaPicture_->move(27, 16);  // sized by its picture
+    orvaPicture_->hide();
+    orvaLabel_ = new QLabel(tr(kFirstAdvert), client);
+    orvaLabel_->setGeometry(28, 384, 561, 89);
+    orvaLabel_->setWordWrap(true);
+    orvaLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    orvaLabel_->setFont(GameFont(8.25));
+    FitWrappedTexts(*orvaLabel_, {tr(kFirstAdvert), tr(kSecondAdvert)});
+    QPalette advertColours = orvaLabel_->palette();
+    advertColours.setColor(QPalette::Window, Qt::black);
+    advertColours.setColor(QPalette::WindowText, Qt::white);
+    orvaLabel_->setPalette(advertColours);
+    orvaLabel_->setAutoFillBackground(true);
+    orvaLabel_->hide();
+    BuildMenus();
+    // The window keeps a fixed size (it grows only by the menu bar when the menus appear): a
+    // tiling window manager then floats it instead of stretching it over the screen.
+    setFixedSize(kClientWidth, kClientHeight);
+
+    timer4_.setSingleShot(true);
+    timer4_.setInterval(1);
+    connect(&timer4_, &QTimer::timeout, this, [this] { Timer4_Timer(); });
+
+    qApp->installEventFilter(this);
+    Form_Load();
+}
+
+frmMain::~frmMain() {
+    qApp->removeEventFilter(this);
+}
+
+void frmMain::BuildMenus() {
+    const std::vector<std::pair<const char*, std::vector<MenuEntry>>> tree = {
+        {QT_TR_NOOP("Игра"),
+         {{MenuItem::Run, QT_TR_NOOP("Начать игру &сначала"), QKeySequence(Qt::CTRL | Qt::Key_F9),
+           true},
+          {MenuItem::Run, nullptr, {}, false},
+          {MenuItem::mnuJumpToNextLevel, QT_TR_NOOP("&Следующий уровень"),
+           QKeySequence(Qt::CTRL | Qt::Key_N), false},
+          {MenuItem::Run, nullptr, {}, false},
+          {MenuItem::mnuLoadSavedLevel, QT_TR_NOOP("&Загрузить сохранённый уровень"),
+           QKeySequence(Qt::Key_F3), true},
+          {MenuItem::mnuSaveLoadedLevel, QT_TR_NOOP("&Сохранить текущий уровень"),
+           QKeySequence(Qt::Key_F2), false},
+          {MenuItem::ReRun, QT_TR_NOOP("&Переиграть текущий уровень"), QKeySequence(Qt::Key_F9),
+           false},
+          {MenuItem::Run, nullptr, {}, false},
+          {MenuItem::Pause, QT_TR_NOOP("&Пауза"), QKeySequence(Qt::Key_F5), false},
+          {MenuItem::Run, nullptr, {}, false},
+          {MenuItem::Exit, QT_TR_NOOP("&Выйти из игры"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+           true}}},
+        {QT_TR_NOOP("Параметры"),
+         {{MenuItem::mnuFullScreen, QT_TR_NOOP("Полноэкранный режим (Win 9x)"), {}, true}}},
+        {QT_TR_NOOP("Справка"), {{MenuItem::mnuAbout, QT_TR_NOOP("&О программе..."), {}, true}}},
+    };
+    for (const auto& [title, entries] : tree) {
+        QMenu* menu = menuBar()->addMenu(tr(title));
+        topMenus_.push_back(menu);
+        for (const MenuEntry& entry : entries) {
+            if (entry.caption == nullptr) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(tr(entry.caption));
+            action->setShortcut(entry.shortcut);
+            action->setEnabled(entry.enabled);
+            const MenuItem item = entry.item;
+            connect(action, &QAction::triggered, this, [this, item] { Choose(item); });
+            actions_[static_cast<int>(item)] = action;
+        }
+        // The top menus stay hidden until the start-up fade-in has ended; so do their
+        // shortcuts, as no input is taken before then.
+        menu->menuAction()->setVisible(false);
+    }
+    Action(MenuItem::mnuFullScreen)->setCheckable(true);
+    menuBar()->setNativeMenuBar(false);
+    menuBar()->hide();
+}
+
+void frmMain::Form_Load() {
+    move(0, 0);
+    game_.state().bolCheatGravitate = true;
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+
+    const GameFolders& folders = game_.folders();
+    if (!folders.IsPortable() && !folders.MakePlayerFolder()) {
+        loadProblems_.push_back(
+            Text(tr("Не удалось создать папку для сохранённого уровня и настроек игры: %1. :-( "
+                    "Сохранить уровень и запомнить режим экрана не получится, а играть можно как "
+                    "обычно.")
+                     .arg(QString::fromStdString(folders.plan().player.string()))));
+    }
+    const std::filesystem::path config = folders.PlayerFileToRead("Config.ini");
+    const std::optional<std::string> fullScreen = ReadFirstItem(config);
+    if (!fullScreen) {
+        loadProblems_.push_back(SettingsProblem(folders, config));
+    }
+    // A damaged setting reads as windowed everywhere, so the check mark says what the display is.
+    if (!ConfigSaysFullScreen(folders)) {
+        setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
+    } else {
+        Action(MenuItem::mnuFullScreen)->setChecked(true);
+    }
+
+    const std::filesystem::path levels = game_.MediaPath("Levels.ini");
+    if (const std::optional<std::string> item = ReadFirstItem(levels)) {
+        if (const std::optional<std::int16_t> count = ToInt16(TextToNumber(*item))) {
+            game_.module().intLevelCount = *count;
+        } else {
+            loadProblems_.push_back(messages::StartupError(
+                6, Text(tr("Переполнение: число уровней в Media/Levels.ini слишком велико"))));
+        }
+    } else {
+        loadProblems_.push_back(SettingsProblem(folders, levels));
+    }
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (windowTitle().isEmpty()) {
+        ShowEmptyCaption();  // the window system has just been told the application's name
+    }
+    if (!started_ && !fading_ && !timer4_.isActive()) {
+        timer4_.start();
+    }
+}
+
+void frmMain::SetBackground(int grey) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(grey, grey, grey));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    centralWidget()->setPalette(colours);
+}
+
+void frmMain::Timer4_Timer() {
+    if (started_ || fading_) {
+        return;
+    }
+    if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
+        timer4_.start();  // the fade must be seen: wait until the window is on the screen
+        return;
+    }
+    if (ConfigSaysFullScreen(game_.folders())) {
+        services_.PlaceOnTop(GameWindow::Main, true);
+    }
+    Fade(1, 255);
+    fading_ = true;
+    QCoreApplication::processEvents();  // input that arrived during the fade is dropped
+    fading_ = false;
+    for (QMenu* menu : topMenus_) {
+        menu->menuAction()->setVisible(true);
+    }
+    menuBar()->show();
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    picture1_->show();
+    picture1_->setFocus();
+    started_ = true;
+    emit Started();
+    const std::vector<std::string> problems = std::move(loadProblems_);
+    for (const std::string& problem : problems) {
+        ShowMessage(problem);
+    }
+}
+
+// Changes the background one grey level after another, painted at once; no input is taken
+// meanwhile.
+void frmMain::Fade(int from, int to) {
+    fading_ = true;
+    const int step = from < to ? 1 : -1;
+    const int pause = std::max(0, fadeMilliseconds_ / 255);
+    for (int grey = from;; grey += step) {
+        SetBackground(grey);
+        repaint();
+        if (grey == to) {
+            break;
+        }
+        if (pause > 0) {
+            QThread::msleep(static_cast<unsigned long>(pause));
+        }
+    }
+    fading_ = false;
+}
+
+void frmMain::Choose(MenuItem item) {
+    if (!Action(item)->isEnabled()) {
+        return;
+    }
+    switch (item) {
+        case MenuItem::Exit:
+            RunOutro();
+            return;
+        case MenuItem::mnuFullScreen:
+            ToggleFullScreen();
+            return;
+        default:
+            ChooseMenuItem(game_, item);
+            driver_.AfterEvent();
+            return;
+    }
+}
+
+void frmMain::ToggleFullScreen() {
+    // The command neither freezes nor resumes the game: play goes on during the switch.
+    const bool on = Action(MenuItem::mnuFullScreen)->isChecked();
+    std::error_code error;
+    const bool saved = WriteFullScreenSetting(game_.folders(), on, error);
+    services_.PlaceOnTop(GameWindow::Main, on);
+    if (on) {
+        ShowEmptyCaption();
+        services_.EnterFullScreenMode();
+    } else {
+        setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
+        services_.LeaveFullScreenMode();
+        setFixedSize(width(), kWindowedHeight);
+    }
+    if (!saved) {
+        const QString config = QString::fromStdString(
+            game_.folders().ShownName(game_.folders().PlayerFile("Config.ini")));
+        const QString text =
+            IsNoRoom(error)
+                ? tr("Не удалось записать настройку в файл %1: на диске не хватает места. Режим "
+                     "экрана будет изменён только до выхода из игры. :-(")
+                : tr("Не удалось записать настройку в файл %1: режим экрана будет изменён только "
+                     "до выхода из игры. :-(");
+        ShowMessageHoldingGame(game_, Text(text.arg(config)));
+        FlushBoard();
+    }
+}
+
+// In full screen the caption is empty, not the application's name that Qt shows instead.
+void frmMain::ShowEmptyCaption() {
+    setWindowTitle(QString());
+    services_.ClearCaption(GameWindow::Main);
+}
+
+void frmMain::RunOutro() {
+    if (exiting_) {
+        return;
+    }
+    exiting_ = true;
+    game_.FreezeGame();
+    picture1_->hide();
+    for (QMenu* menu : topMenus_) {
+        menu->menuAction()->setVisible(false);
+    }
+    menuBar()->hide();
+    QCoreApplication::processEvents();
+    // The mirror of the fade-in: from the colour the window has down to grey level 1.
+    Fade(palette().color(QPalette::Window).red(), 1);
+    ShowAdvert("Orva1.jpg");
+    orvaLabel_->show();
+    services_.Wait(5.0f);
+    ShowAdvert("Orva2.jpg");
+    orvaLabel_->setText(tr(kSecondAdvert));
+    services_.Wait(5.0f);
+    close();
+}
+
+// Shows an advertisement picture; a missing or unreadable one leaves the picture empty.
+void frmMain::ShowAdvert(const char* pictureFile) {
+    const QPixmap picture(QString::fromStdString(game_.MediaPath(pictureFile).string()));
+    orvaPicture_->setPixmap(picture);
+    orvaPicture_->adjustSize();
+    orvaPicture_->show();
+}
+
+void frmMain::FlushBoard() {
+    picture1_->Refresh(game_.Picture1().TakeDirtyRects());
+}
+
+void frmMain::ShowMessage(const std::string& text) {
+    FlushBoard();
+    services_.ShowMessage(text);
+}
+
+std::string frmMain::InputText(const std::string& prompt) {
+    FlushBoard();
+    return services_.InputText(prompt);
+}
+
+bool frmMain::IsMenuEnabled(MenuItem item) const {
+    const QAction* action = Action(item);
+    return action != nullptr && action->isEnabled();
+}
+
+void frmMain::SetMenuEnabled(MenuItem item, bool enabled) {
+    if (QAction* action = Action(item)) {
+        action->setEnabled(enabled);
+    }
+}
+
+void frmMain::TimersChanged() {
+    driver_.TimersChanged();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool input = type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+                       type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!input || widget == nullptr || widget->window() != this) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (fading_ || !started_) {
+        return true;  // no input until the window has faded in
+    }
+    // Key preview: the window sees every key before the control that has the focus. A key
+    // that the control ignores travels on to its parents; it is taken once, at the first.
+    QWidget* first = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+    if (type != QEvent::KeyPress || widget != first) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    const int code = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+    if (code == 0) {
+        return false;
+    }
+    driver_.PressKey(code);
+    // Tab belongs to the console, not to moving the focus.
+    return code == kKeyTab;
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (!unloaded_) {
+        unloaded_ = true;
+        // Unloading ignores every failure and goes on with its next step.
+        driver_.Stop();
+        try {
+            services_.Shutdown();
+        } catch (...) {
+        }
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace grb

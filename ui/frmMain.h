@@ -1,0 +1,98 @@
+// frmMain: the game's main window with its board, menu, timers and key capture.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "GameDriver.h"
+#include "Host.h"
+#include "ProgramServices.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace grb {
+
+class BoardView;
+
+class frmMain : public QMainWindow, public Host {
+    Q_OBJECT
+public:
+    // The game's folders outlive the window.
+    frmMain(ProgramServices& services, GameFolders& folders, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    Game& game() { return game_; }
+    QAction* Action(MenuItem item) const { return actions_[static_cast<int>(item)]; }
+    BoardView* Picture1() const { return picture1_; }
+    QWidget* ClientArea() const { return centralWidget(); }
+    // Timer1, Timer2 and Timer3 with the hole tick's schedule and the keys.
+    GameDriver& driver() { return driver_; }
+    QLabel* OrvaPicture() const { return orvaPicture_; }
+    QLabel* OrvaLabel() const { return orvaLabel_; }
+
+    // How long the fade-in takes; tests shorten it.
+    void SetFadeMilliseconds(int milliseconds) { fadeMilliseconds_ = milliseconds; }
+
+    // Host
+    float Clock() override { return services_.Clock(); }
+    float Random() override { return services_.Random(); }
+    void Randomize(float seed) override { services_.Randomize(seed); }
+    void PlaySound(std::string_view fileName) override { services_.PlaySound(fileName); }
+    void ShowMessage(const std::string& text) override;
+    std::string InputText(const std::string& prompt) override;
+    void Wait(float seconds) override { services_.Wait(seconds); }
+    void PlaceOnTop(GameWindow window, bool topmost) override {
+        services_.PlaceOnTop(window, topmost);
+    }
+    bool IsMenuEnabled(MenuItem item) const override;
+    void SetMenuEnabled(MenuItem item, bool enabled) override;
+    void TimersChanged() override;
+
+signals:
+    // The start-up fade-in has ended and the menus and the board are shown.
+    void Started();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Timer4_Timer();
+    void BuildMenus();
+    void Choose(MenuItem item);
+    void ToggleFullScreen();
+    void ShowEmptyCaption();
+    void RunOutro();
+    void ShowAdvert(const char* pictureFile);
+    void Fade(int from, int to);
+    void SetBackground(int grey);
+    void FlushBoard();
+
+    ProgramServices& services_;
+    Game game_;
+    GameDriver driver_;
+    BoardView* picture1_ = nullptr;
+    QLabel* orvaPicture_ = nullptr;
+    QLabel* orvaLabel_ = nullptr;
+    std::array<QAction*, kMenuItemCount> actions_{};
+    std::vector<QMenu*> topMenus_;
+    QTimer timer4_;
+    std::vector<std::string> loadProblems_;
+    bool fading_ = false;
+    bool started_ = false;
+    bool unloaded_ = false;
+    bool exiting_ = false;
+    int fadeMilliseconds_ = 900;
+};
+
+}  // namespace grb

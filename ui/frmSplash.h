@@ -1,0 +1,62 @@
+// frmSplash: the first window. It types out the maker's name, starts the music, shows the logo
+// clip and hands over to the main window; hidden afterwards, it keeps the music playing.
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "Intro.h"
+#include "ProgramServices.h"
+
+class QFrame;
+
+namespace grb {
+
+class ClipPlayer;
+class GameFolders;
+
+class frmSplash : public QWidget, private IntroStage {
+    Q_OBJECT
+public:
+    frmSplash(ProgramServices& services, GameFolders& folders);
+
+    QFrame* FrameLogo = nullptr;
+    ClipPlayer* Animation1 = nullptr;
+    QLabel* LabelLogo = nullptr;
+    QLabel* LabelLogoPresents = nullptr;
+    QLabel* Image1 = nullptr;
+    std::array<QLabel*, 9> LabelLogoVelgaNorK{};
+
+    // Runs the intro now instead of at the first tick (the tick then does nothing).
+    void RunIntroNow();
+    // Places the letters of the maker's name and fits the texts to the fonts found. The intro
+    // does it as it starts, so that the window's first appearance does not wait for the fonts.
+    void LayOutLettering();
+    // Where the clip stands in the logo frame; Animation1 is made there when the clip opens.
+    static QRect ClipPlace();
+
+private:
+    void Form_Load();
+    bool IsFullScreen() override;
+    void ShowLetter(int index) override;
+    void ShowPresents() override;
+    void StartMusic(const std::filesystem::path& midiFile) override;
+    void OpenClip(const std::filesystem::path& aviFile) override;
+    void ShowLogoFrame() override;
+    void PlayClip() override;
+    void ShowMainWindow() override;
+    void HideSplash() override;
+
+    ProgramServices& services_;
+    GameFolders& folders_;
+    QTimer timer1_;
+    bool introRun_ = false;
+    bool letteringLaidOut_ = false;
+};
+
+}  // namespace grb
