@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ProgramServices.h"
-#include "Random.h"
 
 class QWidget;
 
@@ -19,7 +18,7 @@ class SoundPlayer;
 class frmMain;
 class frmSplash;
 
-class DesktopServices : public ProgramServices {
+class DesktopServices : public WithOwnGenerator<ProgramServices> {
 public:
     explicit DesktopServices(GameFolders& folders);
     ~DesktopServices() override;
@@ -28,8 +27,6 @@ public:
     void Start();
 
     float Clock() override;
-    float Random() override { return random_.Next(); }
-    void Randomize(float seed) override { random_.Seed(seed); }
     void PlaySound(std::string_view fileName) override;
     void ShowMessage(const std::string& text) override;
     std::string InputText(const std::string& prompt) override;
@@ -54,7 +51,6 @@ private:
     void TellMusicLost();
 
     GameFolders& folders_;
-    RandomGenerator random_;
     std::unique_ptr<SoundPlayer> sounds_;
     std::unique_ptr<MusicPlayer> music_;
     std::unique_ptr<frmSplash> splash_;

@@ -5,6 +5,7 @@
 #include "DesktopServices.h"
 #include "DisplayMode.h"
 #include "FolderChoice.h"
+#include "Translations.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     // The desktop entry's name: a Wayland desktop finds the game's name and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("grubbleton"));
     const std::unique_ptr<grb::GameFolders> folders = grb::ChooseGameFolders();
+    grb::InstallTranslations(folders->DataFolder());
     grb::SetDisplayModeLayer(grb::MakeDisplayModeLayer());
 
     grb::DesktopServices services(*folders);

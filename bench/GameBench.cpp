@@ -20,11 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A host that answers at once and counts nothing: the rules alone are measured.
-class QuietHost : public Host {
+class QuietHost : public WithOwnGenerator<Host> {
 public:
     float Clock() override { return clock; }
-    float Random() override { return random.Next(); }
-    void Randomize(float seed) override { random.Seed(seed); }
     void PlaySound(std::string_view) override {}
     void ShowMessage(const std::string&) override {}
     std::string InputText(const std::string&) override { return {}; }
@@ -34,7 +32,6 @@ public:
     void SetMenuEnabled(MenuItem, bool) override {}
 
     float clock = 36000.0f;
-    RandomGenerator random;
 };
 
 // A copy of the built Media folder in a temporary place, so that loading writes nowhere else.

@@ -38,7 +38,7 @@ TestPlayWindow::TestPlayWindow(const LevelGrid& level, std::filesystem::path med
     game_->module().intLevel = static_cast<std::int16_t>(number);
     game_->module().intLevelCount = static_cast<std::int16_t>(count);
     driver_ = std::make_unique<GameDriver>(*game_, [this] { ShowBoard(); });
-    random_.Seed(Clock());
+    generator_.Seed(Clock());
     for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
                           MenuItem::mnuFullScreen, MenuItem::mnuAbout}) {
         menu_[static_cast<int>(item)] = true;

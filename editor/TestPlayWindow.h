@@ -20,7 +20,7 @@ namespace grb {
 
 class SoundPlayer;
 
-class TestPlayWindow : public QDialog, private Host {
+class TestPlayWindow : public QDialog, private WithOwnGenerator<Host> {
     Q_OBJECT
 public:
     // `media`: the game's Media folder, for its sounds, played by the game's own sound player
@@ -49,8 +49,6 @@ protected:
 private:
     // Host
     float Clock() override;
-    float Random() override { return random_.Next(); }
-    void Randomize(float seed) override { random_.Seed(seed); }
     void PlaySound(std::string_view fileName) override;
     void ShowMessage(const std::string& text) override;
     std::string InputText(const std::string&) override { return {}; }
@@ -70,7 +68,6 @@ private:
     std::filesystem::path media_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<GameDriver> driver_;
-    RandomGenerator random_;
     std::array<bool, kMenuItemCount> menu_{};
     QLabel* board_ = nullptr;
     int zoom_ = 1;

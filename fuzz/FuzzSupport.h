@@ -26,7 +26,7 @@
 namespace grb::fuzz {
 
 // A host without a display: a settable clock, seeded randomness, recorded messages and sounds.
-class RecordingHost : public Host {
+class RecordingHost : public WithOwnGenerator<Host> {
 public:
     RecordingHost() {
         for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
@@ -36,8 +36,6 @@ public:
     }
 
     float Clock() override { return clock; }
-    float Random() override { return random_.Next(); }
-    void Randomize(float seed) override { random_.Seed(seed); }
     void PlaySound(std::string_view fileName) override { sounds.emplace_back(fileName); }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     std::string InputText(const std::string&) override { return {}; }
@@ -58,7 +56,6 @@ public:
     std::vector<std::string> sounds;
 
 private:
-    RandomGenerator random_{1};
     std::array<bool, kMenuItemCount> menu_{};
 };
 

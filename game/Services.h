@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Random.h"
+
 namespace grb {
 
 // The program's two windows, as window placement names them.
@@ -35,6 +37,18 @@ public:
 
     // Puts the window above all others (true) or below them (false), shown and not activated.
     virtual void PlaceOnTop(GameWindow window, bool topmost) = 0;
+};
+
+// An implementation of `Interface` (Services or one built on it) whose random numbers come from
+// a generator of its own, seeded as the program seeds it: most implementations have it so.
+template <class Interface>
+class WithOwnGenerator : public Interface {
+public:
+    float Random() override { return generator_.Next(); }
+    void Randomize(float seed) override { generator_.Seed(seed); }
+
+protected:
+    RandomGenerator generator_;
 };
 
 }  // namespace grb

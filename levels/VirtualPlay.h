@@ -43,7 +43,7 @@ struct PlayPosition {
 inline constexpr float kDefaultStartClock = 36000.0f;  // grbsim's --clock
 inline constexpr int kPlayerStepMs = kPlayerTickMs;
 
-class VirtualPlay : private Host {
+class VirtualPlay : private WithOwnGenerator<Host> {
 public:
     // The level must have its player and enemies on the cells (IsOnGrid).
     explicit VirtualPlay(const LevelGrid& level, float startClock = kDefaultStartClock);
@@ -77,8 +77,6 @@ public:
 private:
     // Host
     float Clock() override { return ClockAt(ms_); }
-    float Random() override { return random_.Next(); }
-    void Randomize(float seed) override { random_.Seed(seed); }
     void PlaySound(std::string_view fileName) override;
     void ShowMessage(const std::string& text) override;
     std::string InputText(const std::string&) override { return {}; }
@@ -103,7 +101,6 @@ private:
     PlayPosition start_;
     std::vector<int> appleCells_;
     std::vector<int> hiddenCells_;
-    RandomGenerator random_;
     std::int32_t ms_ = 0;
     PlayOutcome outcome_ = PlayOutcome::Playing;
     bool keyHeard_ = false;

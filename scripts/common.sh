@@ -16,6 +16,9 @@ GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps time libbenchmark-dev pulseaudio 
 GRB_TEST_PACKAGES+=(libxtst-dev)
 # A Wayland session shows the game natively.
 GRB_PACKAGES+=(qt6-wayland)
+# Qt's translation tools: the build turns translations into the game's .qm files, and the tests
+# check that every text the player reads is found by them.
+GRB_PACKAGES+=(qt6-l10n-tools)
 # Building and checking the Debian package (scripts/package.sh, run by the tests too).
 GRB_PACKAGING_PACKAGES=(dpkg-dev file fakeroot lintian desktop-file-utils appstream)
 GRB_TEST_PACKAGES+=("${GRB_PACKAGING_PACKAGES[@]}")

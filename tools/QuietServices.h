@@ -10,15 +10,12 @@
 
 #include "MusicPlayer.h"
 #include "ProgramServices.h"
-#include "Random.h"
 
 namespace grb {
 
-class QuietServices : public ProgramServices {
+class QuietServices : public WithOwnGenerator<ProgramServices> {
 public:
     float Clock() override;
-    float Random() override { return random_.Next(); }
-    void Randomize(float seed) override { random_.Seed(seed); }
     void PlaySound(std::string_view) override {}
     void ShowMessage(const std::string&) override {}
     std::string InputText(const std::string&) override { return {}; }
@@ -37,7 +34,6 @@ public:
     std::function<void()> onWait;
 
 private:
-    RandomGenerator random_;
     SilentMusicPlayer music_;
 };
 

@@ -6,7 +6,8 @@
 
 namespace grb {
 
-SimHost::SimHost(float startClock, std::uint64_t seed) : startClock_(startClock), random_(seed) {
+SimHost::SimHost(float startClock, std::uint64_t seed) : startClock_(startClock) {
+    generator_.Seed(seed);
     // The menu as the window defines it.
     for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
                           MenuItem::mnuFullScreen, MenuItem::mnuAbout}) {
@@ -45,7 +46,7 @@ void SimHost::Wait(float seconds) {
 void SimHost::LoadState(const State& state) {
     nowMs_ = state.nowMs;
     holdMs_ = state.holdMs;
-    random_ = state.random;
+    generator_ = state.random;
     consoleText_ = state.consoleText;
     menu_ = state.menu;
 }

@@ -11,13 +11,11 @@
 
 namespace grb {
 
-class SimHost : public Host {
+class SimHost : public WithOwnGenerator<Host> {
 public:
     SimHost(float startClock, std::uint64_t seed);
 
     float Clock() override;
-    float Random() override { return random_.Next(); }
-    void Randomize(float seed) override { random_.Seed(seed); }
     void PlaySound(std::string_view fileName) override;
     void ShowMessage(const std::string& text) override;
     std::string InputText(const std::string& prompt) override;
@@ -45,7 +43,7 @@ public:
         std::string consoleText;
         std::array<bool, kMenuItemCount> menu;
     };
-    State SaveState() const { return {nowMs_, holdMs_, random_, consoleText_, menu_}; }
+    State SaveState() const { return {nowMs_, holdMs_, generator_, consoleText_, menu_}; }
     void LoadState(const State& state);
 
     // Receives each output line ("message" and "sound" events).
@@ -58,7 +56,6 @@ private:
     double startClock_;
     std::int64_t nowMs_ = 0;
     std::int64_t holdMs_ = 0;
-    RandomGenerator random_;
     std::string consoleText_;
     std::array<bool, kMenuItemCount> menu_{};
 };

@@ -63,12 +63,16 @@ std::string SettingsProblem(const GameFolders& folders, const std::filesystem::p
     const QString name = QString::fromStdString(folders.ShownName(path));
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        return messages::StartupError(53, Text(frmMain::tr("Файл не найден: %1").arg(name)));
+        return messages::StartupError(
+            53, Text(QCoreApplication::translate("grb::frmMain", "Файл не найден: %1").arg(name)));
     }
     if (!ReadFileBytes(path)) {
-        return messages::StartupError(75, Text(frmMain::tr("Нет доступа к файлу %1").arg(name)));
+        return messages::StartupError(
+            75,
+            Text(QCoreApplication::translate("grb::frmMain", "Нет доступа к файлу %1").arg(name)));
     }
-    return messages::StartupError(62, Text(frmMain::tr("Файл %1 пуст").arg(name)));
+    return messages::StartupError(
+        62, Text(QCoreApplication::translate("grb::frmMain", "Файл %1 пуст").arg(name)));
 }
 
 }  // namespace

@@ -31,11 +31,9 @@ namespace grb::test {
 namespace {
 
 // Services that confirm every modal window at once and remember what it showed.
-class FakeServices : public ProgramServices {
+class FakeServices : public WithOwnGenerator<ProgramServices> {
 public:
     float Clock() override { return SecondsSinceMidnight(); }
-    float Random() override { return random.Next(); }
-    void Randomize(float seed) override { random.Seed(seed); }
     void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
     void ShowMessage(const std::string& text) override {
         messages.push_back(text);
@@ -69,7 +67,6 @@ public:
     void ShowMainWindow() override {}
     void Shutdown() override { ++shutdowns; }
 
-    RandomGenerator random;
     SilentMusicPlayer music;
     std::vector<std::string> messages, prompts, sounds;
     std::deque<std::string> inputs;
