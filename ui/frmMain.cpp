@@ -12,7 +12,6 @@
 #include <QPixmap>
 #include <QThread>
 #include <QWindow>
-#include <cmath>
 
 #include "BoardView.h"
 #include "Conversions.h"
