@@ -12,7 +12,6 @@
 #include "GameDriver.h"
 #include "Host.h"
 #include "LevelSource.h"
-#include "Random.h"
 
 class QLabel;
 
@@ -24,8 +23,8 @@ class TestPlayWindow : public QDialog, private WithOwnGenerator<Host> {
     Q_OBJECT
 public:
     // `media`: the game's Media folder, for its sounds, played by the game's own sound player
-    // (none when empty). `number` and `count`
-    // make the win message the one the game would show for that level of its set.
+    // (none when empty). `number` and `count` make the win message the one the game would show
+    // for that level of its set.
     TestPlayWindow(const LevelGrid& level, std::filesystem::path media, int number, int count,
                    int zoom, QWidget* parent = nullptr);
     ~TestPlayWindow() override;

@@ -2,7 +2,6 @@
 #include "Texts.h"
 
 #include <atomic>
-#include <vector>
 
 namespace grb {
 
@@ -23,14 +22,13 @@ std::string Translate(const char* context, const char* text) {
 }
 
 std::string FillIn(std::string_view text, std::initializer_list<std::string_view> values) {
-    const std::vector<std::string_view> filling(values);
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text[at] == '%' && at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9') {
             const std::size_t index = static_cast<std::size_t>(text[at + 1] - '1');
-            if (index < filling.size()) {
-                out += filling[index];
+            if (index < values.size()) {
+                out += values.begin()[index];
                 ++at;
                 continue;
             }

@@ -13,8 +13,9 @@ std::string MediaFileName(const std::filesystem::path& file) {
 void RequireExistingFile(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
-        throw MediaFailure(kErrorFileNotFound, Translate("grb::MediaFailure", "Файл не найден: ") +
-                                                   MediaFileName(file));
+        throw MediaFailure(
+            kErrorFileNotFound,
+            FillIn(Translate("grb::MediaFailure", "Файл не найден: %1"), {MediaFileName(file)}));
     }
 }
 

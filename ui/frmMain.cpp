@@ -53,25 +53,24 @@ struct MenuEntry {
     bool enabled;
 };
 
-std::string Text(const QString& text) {
-    return text.toStdString();
-}
-
 // Why a one-line settings file gave no item: missing (53), unreadable (75) or empty (62).
 std::string SettingsProblem(const GameFolders& folders, const std::filesystem::path& path) {
     const QString name = QString::fromStdString(folders.ShownName(path));
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return messages::StartupError(
-            53, Text(QCoreApplication::translate("grb::frmMain", "Файл не найден: %1").arg(name)));
+            53, QCoreApplication::translate("grb::frmMain", "Файл не найден: %1")
+                    .arg(name)
+                    .toStdString());
     }
     if (!ReadFileBytes(path)) {
         return messages::StartupError(
-            75,
-            Text(QCoreApplication::translate("grb::frmMain", "Нет доступа к файлу %1").arg(name)));
+            75, QCoreApplication::translate("grb::frmMain", "Нет доступа к файлу %1")
+                    .arg(name)
+                    .toStdString());
     }
     return messages::StartupError(
-        62, Text(QCoreApplication::translate("grb::frmMain", "Файл %1 пуст").arg(name)));
+        62, QCoreApplication::translate("grb::frmMain", "Файл %1 пуст").arg(name).toStdString());
 }
 
 }  // namespace
@@ -176,10 +175,11 @@ void frmMain::Form_Load() {
     const GameFolders& folders = game_.folders();
     if (!folders.IsPortable() && !folders.MakePlayerFolder()) {
         loadProblems_.push_back(
-            Text(tr("Не удалось создать папку для сохранённого уровня и настроек игры: %1. :-( "
-                    "Сохранить уровень и запомнить режим экрана не получится, а играть можно как "
-                    "обычно.")
-                     .arg(QString::fromStdString(folders.plan().player.string()))));
+            tr("Не удалось создать папку для сохранённого уровня и настроек игры: %1. :-( "
+               "Сохранить уровень и запомнить режим экрана не получится, а играть можно как "
+               "обычно.")
+                .arg(QString::fromStdString(folders.plan().player.string()))
+                .toStdString());
     }
     const std::filesystem::path config = folders.PlayerFileToRead("Config.ini");
     const std::optional<std::string> fullScreen = ReadFirstItem(config);
@@ -199,7 +199,8 @@ void frmMain::Form_Load() {
             game_.module().intLevelCount = *count;
         } else {
             loadProblems_.push_back(messages::StartupError(
-                6, Text(tr("Переполнение: число уровней в Media/Levels.ini слишком велико"))));
+                6,
+                tr("Переполнение: число уровней в Media/Levels.ini слишком велико").toStdString()));
         }
     } else {
         loadProblems_.push_back(SettingsProblem(folders, levels));
@@ -315,7 +316,7 @@ void frmMain::ToggleFullScreen() {
                      "экрана будет изменён только до выхода из игры. :-(")
                 : tr("Не удалось записать настройку в файл %1: режим экрана будет изменён только "
                      "до выхода из игры. :-(");
-        ShowMessageHoldingGame(game_, Text(text.arg(config)));
+        ShowMessageHoldingGame(game_, text.arg(config).toStdString());
         FlushBoard();
     }
 }
