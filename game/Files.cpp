@@ -47,9 +47,9 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
     for (int attempt = 0; attempt < 8 && file == nullptr; ++attempt) {
         written = path;
         written += "." + RandomFileTag() + ".new";
-        // "x": a new file or none, so two writers never share one.
+        // A new file or none, so two writers never share one.
         errno = 0;
-        file = std::fopen(written.c_str(), "wbx");
+        file = OpenNewFile(written);
         if (file == nullptr && errno != EEXIST) {
             break;  // the folder takes no new file: another name would fare no better
         }
@@ -76,6 +76,55 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
 
 std::error_code LastSystemError() {
     return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+}
+
+std::FILE* OpenNewFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // Windows' C library takes file names in wide characters, and not every version of it
+    // honours "x". The names made new here carry a random tag and lie in folders that only the
+    // player writes (where nobody else may plant a link), so a look before the open serves.
+    std::error_code error;
+    if (std::filesystem::exists(path, error) || error) {
+        errno = error ? EACCES : EEXIST;
+        return nullptr;
+    }
+    return _wfopen(path.c_str(), L"wb");
+#else
+    // "x": made new or not at all, so no file already there (or a link) is taken.
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
+void CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::string bytes;
+    {
+        std::ifstream in(from, std::ios::binary);
+        errno = 0;
+        if (!in || !ReadToEnd(in, bytes)) {
+            throw std::system_error(LastSystemError(), "cannot read " + from.string());
+        }
+    }
+    errno = 0;
+#ifdef _WIN32
+    std::FILE* out = _wfopen(to.c_str(), L"wb");
+#else
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+#endif
+    if (out == nullptr) {
+        throw std::system_error(LastSystemError(), "cannot write " + to.string());
+    }
+    std::error_code error;
+    if (!WriteAndClose(out, bytes, error)) {
+        throw std::system_error(error, "cannot write " + to.string());
+    }
+}
+
+std::FILE* OpenForUpdate(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"r+b");
+#else
+    return std::fopen(path.c_str(), "r+b");
+#endif
 }
 
 bool WriteAndClose(std::FILE* file, std::string_view bytes, std::error_code& error) {

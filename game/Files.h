@@ -35,6 +35,15 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 // The reason the last failed system call gave (errno), or EIO where it gave none.
 std::error_code LastSystemError();
 
+// Opens a file that is not there yet for writing, binary; null (errno EEXIST) when a file of
+// that name exists. Names with any letters work on every system.
+std::FILE* OpenNewFile(const std::filesystem::path& path);
+// Puts a copy of `from` at `to`, replacing what was there. Throws std::system_error with the
+// system's reason (std::filesystem::copy_file cannot replace a file on every system).
+void CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);
+// Opens an existing file for reading and writing in place, binary.
+std::FILE* OpenForUpdate(const std::filesystem::path& path);
+
 // Writes `bytes` to the open `file` and closes it. False when either fails, with the first
 // failure's reason in `error`: a full disk fails the write or, with the bytes still buffered,
 // the flush.

@@ -141,9 +141,9 @@ fs::path GameFolders::MakePrivateWorkingCopy() {
         if (MakeFolders(folder, reason)) {
             for (int attempt = 0; attempt < 8; ++attempt) {
                 const fs::path path = folder / ("_ItLevel-" + RandomFileTag() + ".grb");
-                // "x": made new or not at all, so no file already there (or a link) is taken.
+                // Made new or not at all, so no file already there (or a link) is taken.
                 errno = 0;
-                if (std::FILE* file = std::fopen(path.c_str(), "wbx")) {
+                if (std::FILE* file = OpenNewFile(path)) {
                     std::fclose(file);
                     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
                                     fs::perm_options::replace, error);

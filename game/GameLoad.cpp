@@ -46,8 +46,7 @@ void Game::LoadLevel(const std::filesystem::path& path) {
                                                      : messages::LevelNoWorkingCopy(folder));
         }
         try {
-            std::filesystem::copy_file(path, workingCopy->path(),
-                                       std::filesystem::copy_options::overwrite_existing);
+            CopyFileOver(path, workingCopy->path());
             // The decoded working copy, as it stands in the file after decoding.
             return DecodeLevelFile(workingCopy->path());
         } catch (const std::system_error& error) {

@@ -258,7 +258,7 @@ std::string DecodeLevelFile(const std::filesystem::path& path) {
     // decoded bytes, a shorter plain text followed by the old tail. A failure carries the
     // system's reason, so that a full disk is told apart from damage.
     errno = 0;
-    std::FILE* out = std::fopen(path.c_str(), "r+b");
+    std::FILE* out = OpenForUpdate(path);
     if (out == nullptr) {
         throw std::system_error(LastSystemError(),
                                 "cannot open level file " + path.string() + " for writing");

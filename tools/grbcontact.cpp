@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path& media = folders->DataFolder();
     const int count = grb::ReadLevelCount(media).value_or(0);
     if (count <= 0) {
-        std::fprintf(stderr, "grbcontact: %s/Levels.ini names no levels\n", media.c_str());
+        std::fprintf(stderr, "grbcontact: %s/Levels.ini names no levels\n", media.string().c_str());
         return 1;
     }
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         Paste(sheet, game.Picture1().Image(), left, top + kLabelHeight);
     }
     if (!grb::WritePng(out, sheet)) {
-        std::fprintf(stderr, "grbcontact: cannot write %s\n", out.c_str());
+        std::fprintf(stderr, "grbcontact: cannot write %s\n", out.string().c_str());
         return 1;
     }
     return status;

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error) {
-        std::fprintf(stderr, "grbpictures: cannot create %s: %s\n", outDir.c_str(),
+        std::fprintf(stderr, "grbpictures: cannot create %s: %s\n", outDir.string().c_str(),
                      error.message().c_str());
         return 1;
     }
@@ -74,13 +74,13 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "picture_%02d.png", i);
         const std::filesystem::path path = outDir / name;
         if (!grb::WritePng(path, pictures[std::size_t(i)], scale)) {
-            std::fprintf(stderr, "grbpictures: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "grbpictures: cannot write %s\n", path.string().c_str());
             ok = false;
         }
     }
     const std::filesystem::path sheetPath = outDir / "sheet.png";
     if (!grb::WritePng(sheetPath, ContactSheet(pictures), scale)) {
-        std::fprintf(stderr, "grbpictures: cannot write %s\n", sheetPath.c_str());
+        std::fprintf(stderr, "grbpictures: cannot write %s\n", sheetPath.string().c_str());
         ok = false;
     }
     return ok ? 0 : 1;
