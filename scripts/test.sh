@@ -8,6 +8,10 @@ configure_and_build
 cd "$BUILD"
 ctest --output-on-failure -j"$(nproc)"
 
+# The rules, the levels library and the tools built for Windows and tested under Wine; with Qt
+# for Windows in the cache, the whole game for Windows and its packages too.
+bash "$ROOT/scripts/windows-tests.sh"
+
 # The Debian package, checked by Debian's tools, unpacked and played as a player installs it.
 bash "$ROOT/scripts/test-installed.sh"
 

@@ -1,8 +1,10 @@
 // The game's icon in the sizes of the desktop's icon theme.
 #include "Icons.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QString>
+#include <fstream>
 
 #include "Pictures.h"
 
@@ -10,6 +12,59 @@ namespace grb::media {
 
 std::vector<int> IconSizes() {
     return {48, 64, 128, 256};
+}
+
+std::vector<int> WindowsIconSizes() {
+    return {16, 24, 32, 48, 64, 256};
+}
+
+namespace {
+
+void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeWindowsIcon() {
+    // ICONDIR, one ICONDIRENTRY a picture, then the pictures: PNG data, as Windows reads it
+    // in icons since Vista.
+    const std::vector<int> sizes = WindowsIconSizes();
+    std::vector<QByteArray> pictures;
+    for (const int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        DrawIcon(size).save(&buffer, "PNG");
+        pictures.push_back(png);
+    }
+    std::vector<std::uint8_t> out;
+    PutU16(out, 0);  // reserved
+    PutU16(out, 1);  // an icon
+    PutU16(out, static_cast<std::uint32_t>(sizes.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const auto side = static_cast<std::uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]);  // 0: 256
+        out.push_back(side);
+        out.push_back(side);
+        out.push_back(0);  // no palette
+        out.push_back(0);  // reserved
+        PutU16(out, 1);    // colour planes
+        PutU16(out, 32);   // bits per pixel
+        PutU32(out, static_cast<std::uint32_t>(pictures[i].size()));
+        PutU32(out, offset);
+        offset += static_cast<std::uint32_t>(pictures[i].size());
+    }
+    for (const QByteArray& picture : pictures) {
+        out.insert(out.end(), picture.begin(), picture.end());
+    }
+    return out;
 }
 
 bool WriteIcons(const std::filesystem::path& folder, std::string& error) {
@@ -23,6 +78,15 @@ bool WriteIcons(const std::filesystem::path& folder, std::string& error) {
             error = "cannot write " + file.string();
             return false;
         }
+    }
+    const std::filesystem::path ico = folder / "grubbleton.ico";
+    const std::vector<std::uint8_t> bytes = EncodeWindowsIcon();
+    std::ofstream out(ico, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        error = "cannot write " + ico.string();
+        return false;
     }
     return true;
 }

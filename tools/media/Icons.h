@@ -1,6 +1,7 @@
 // The game's icon in the sizes of the desktop's icon theme.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,7 +11,13 @@ namespace grb::media {
 // The sizes drawn, in pixels.
 std::vector<int> IconSizes();
 
-// Writes FOLDER/NxN/apps/grubbleton.png for every size, as the hicolor theme lays them out.
+// Writes FOLDER/NxN/apps/grubbleton.png for every size, as the hicolor theme lays them out, and
+// FOLDER/grubbleton.ico, the Windows programs' icon.
 bool WriteIcons(const std::filesystem::path& folder, std::string& error);
+
+// The sizes of the Windows icon, in pixels.
+std::vector<int> WindowsIconSizes();
+// The bytes of an .ico file holding the icon in those sizes, each as a PNG picture.
+std::vector<std::uint8_t> EncodeWindowsIcon();
 
 }  // namespace grb::media
