@@ -163,6 +163,13 @@ UNPACKED="$WORK/Игры для Windows"
 mkdir -p "$UNPACKED"
 unzip -q "$ZIP" -d "$UNPACKED"
 GAME="$(find "$UNPACKED" -name grubbleton.exe | head -1)"
+# The game and the editor are desktop programs: no console window opens beside them.
+for program in grubbleton.exe grbedit.exe grbmodeguard.exe; do
+    if ! x86_64-w64-mingw32-objdump -p "$(dirname "$GAME")/$program" |
+        grep -q "Subsystem.*Windows GUI"; then
+        fail "$program is a console program"
+    fi
+done
 play_level_1 "$GAME" zip "$(dirname "$GAME")/Media/Saved.cfg"
 
 # The installer, silently, into a Russian folder with a space under Program Files.
