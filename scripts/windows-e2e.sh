@@ -165,8 +165,8 @@ unzip -q "$ZIP" -d "$UNPACKED"
 GAME="$(find "$UNPACKED" -name grubbleton.exe | head -1)"
 # The game and the editor are desktop programs: no console window opens beside them.
 for program in grubbleton.exe grbedit.exe grbmodeguard.exe; do
-    if ! x86_64-w64-mingw32-objdump -p "$(dirname "$GAME")/$program" |
-        grep -q "Subsystem.*Windows GUI"; then
+    headers="$(x86_64-w64-mingw32-objdump -p "$(dirname "$GAME")/$program")"
+    if ! grep -q "Subsystem.*Windows GUI" <<<"$headers"; then
         fail "$program is a console program"
     fi
 done
