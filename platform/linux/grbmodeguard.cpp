@@ -1,14 +1,11 @@
 // grbmodeguard: outlives the game and puts the desktop's display mode back if the game dies.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +14,7 @@
 
 #include "DisplayMode.h"
 #include "DisplayModeX11.h"
+#include "ModeWatcher.h"
 
 //   grbmodeguard [--state-file FILE] WIDTH HEIGHT BITS_PER_PIXEL
 //
@@ -34,69 +32,6 @@
 
 namespace grb {
 namespace {
-
-class StateFileLayer final : public DisplayModeLayer {
-public:
-    explicit StateFileLayer(std::filesystem::path path) : path_(std::move(path)) {}
-
-    DisplayModeValue Current() override {
-        std::ifstream in(path_);
-        DisplayModeValue mode;
-        in >> mode.width >> mode.height >> mode.bitsPerPixel;
-        return in ? mode : DisplayModeValue{};
-    }
-    // Written aside and renamed, so a reader never sees half a mode.
-    bool Switch(const DisplayModeValue& mode) override {
-        std::filesystem::path written = path_;
-        written += ".new";
-        {
-            std::ofstream out(written, std::ios::trunc);
-            out << mode.width << ' ' << mode.height << ' ' << mode.bitsPerPixel << '\n';
-            if (!out.flush()) {
-                return false;
-            }
-        }
-        std::error_code error;
-        std::filesystem::rename(written, path_, error);
-        return !error;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-bool ParseNumber(std::string_view text, std::int32_t& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc{} && stop == end;
-}
-
-bool ParseMode(const std::vector<std::string_view>& words, std::size_t first,
-               DisplayModeValue& mode) {
-    DisplayModeValue parsed;
-    if (words.size() != first + 3 || !ParseNumber(words[first], parsed.width) ||
-        !ParseNumber(words[first + 1], parsed.height) ||
-        !ParseNumber(words[first + 2], parsed.bitsPerPixel)) {
-        return false;
-    }
-    mode = parsed;
-    return true;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    while (!line.empty()) {
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string_view::npos) {
-            break;
-        }
-        line.remove_prefix(start);
-        const std::size_t end = std::min(line.find(' '), line.size());
-        words.push_back(line.substr(0, end));
-        line.remove_prefix(end);
-    }
-    return words;
-}
 
 void Restore(const DisplayModeValue& desktop, const std::string& stateFile) {
     const std::unique_ptr<DisplayModeLayer> display =
@@ -123,20 +58,22 @@ int Watch(DisplayModeValue desktop, const std::string& stateFile) {
              end = pending.find('\n')) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            const std::vector<std::string_view> words = Words(line);
-            if (words.empty()) {
-                continue;
-            }
-            if (words[0] == "done") {
-                return 0;
-            }
-            if (words[0] == "restore") {
-                Restore(desktop, stateFile);
-                static constexpr char kAnswer[] = "restored\n";
-                [[maybe_unused]] const ssize_t sent =
-                    write(STDIN_FILENO, kAnswer, sizeof kAnswer - 1);
-            } else if (words[0] != "mode" || !ParseMode(words, 1, desktop)) {
-                std::fprintf(stderr, "grbmodeguard: unknown request \"%s\"\n", line.c_str());
+            switch (ReadRequest(line, desktop)) {
+                case WatcherRequest::Done:
+                    return 0;
+                case WatcherRequest::Restore: {
+                    Restore(desktop, stateFile);
+                    static constexpr char kAnswer[] = "restored\n";
+                    [[maybe_unused]] const ssize_t sent =
+                        write(STDIN_FILENO, kAnswer, sizeof kAnswer - 1);
+                    break;
+                }
+                case WatcherRequest::Unknown:
+                    std::fprintf(stderr, "grbmodeguard: unknown request \"%s\"\n", line.c_str());
+                    break;
+                case WatcherRequest::None:
+                case WatcherRequest::Mode:
+                    break;
             }
         }
     }

@@ -1,12 +1,10 @@
 // grbmodeguard: outlives the game and puts the desktop's display mode back if the game dies.
 #include <windows.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 
 #include "DisplayMode.h"
 #include "DisplayModeWin32.h"
+#include "ModeWatcher.h"
 #include "WideText.h"
 
 //   grbmodeguard [--state-file FILE] --game HANDLE --pipe HANDLE WIDTH HEIGHT BITS_PER_PIXEL
@@ -41,62 +40,6 @@ namespace fs = std::filesystem;
 
 // Once the game's process has ended, how long its pipe may take to say so.
 constexpr DWORD kPipeEndWaitMs = 200;
-// How long putting a mode into the state file waits for a reader to close it.
-constexpr ULONGLONG kStateFileWaitMs = 2000;
-
-class StateFileLayer final : public DisplayModeLayer {
-public:
-    explicit StateFileLayer(fs::path path) : path_(std::move(path)) {}
-
-    DisplayModeValue Current() override {
-        std::ifstream in(path_);
-        DisplayModeValue mode;
-        in >> mode.width >> mode.height >> mode.bitsPerPixel;
-        return in ? mode : DisplayModeValue{};
-    }
-    // Written aside and moved over the old one, so a reader never sees half a mode. A reader
-    // that has the file open holds the move back for a moment.
-    bool Switch(const DisplayModeValue& mode) override {
-        fs::path written = path_;
-        written += L".new";
-        {
-            std::ofstream out(written, std::ios::trunc);
-            out << mode.width << ' ' << mode.height << ' ' << mode.bitsPerPixel << '\n';
-            if (!out.flush()) {
-                return false;
-            }
-        }
-        const ULONGLONG end = GetTickCount64() + kStateFileWaitMs;
-        while (!MoveFileExW(written.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            if (GetTickCount64() >= end) {
-                return false;
-            }
-            Sleep(5);
-        }
-        return true;
-    }
-
-private:
-    fs::path path_;
-};
-
-bool ParseNumber(std::string_view text, std::int32_t& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc{} && stop == end;
-}
-
-bool ParseMode(const std::vector<std::string_view>& words, std::size_t first,
-               DisplayModeValue& mode) {
-    DisplayModeValue parsed;
-    if (words.size() != first + 3 || !ParseNumber(words[first], parsed.width) ||
-        !ParseNumber(words[first + 1], parsed.height) ||
-        !ParseNumber(words[first + 2], parsed.bitsPerPixel)) {
-        return false;
-    }
-    mode = parsed;
-    return true;
-}
 
 // A handle's value as the game wrote it; nullptr if it names no open handle.
 HANDLE ParseHandle(std::string_view text) {
@@ -110,21 +53,6 @@ HANDLE ParseHandle(std::string_view text) {
         return nullptr;
     }
     return handle;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    while (!line.empty()) {
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string_view::npos) {
-            break;
-        }
-        line.remove_prefix(start);
-        const std::size_t end = std::min(line.find(' '), line.size());
-        words.push_back(line.substr(0, end));
-        line.remove_prefix(end);
-    }
-    return words;
 }
 
 // The game's requests, a line at a time, read while watching for its end.
@@ -217,18 +145,19 @@ void Restore(const DisplayModeValue& desktop, const fs::path& stateFile) {
 int Watch(HANDLE game, HANDLE pipe, DisplayModeValue desktop, const fs::path& stateFile) {
     GamePipe requests(game, pipe);
     while (const std::optional<std::string> line = requests.NextLine()) {
-        const std::vector<std::string_view> words = Words(*line);
-        if (words.empty()) {
-            continue;
-        }
-        if (words[0] == "done") {
-            return 0;
-        }
-        if (words[0] == "restore") {
-            Restore(desktop, stateFile);
-            requests.Answer("restored\n");
-        } else if (words[0] != "mode" || !ParseMode(words, 1, desktop)) {
-            std::fprintf(stderr, "grbmodeguard: unknown request \"%s\"\n", line->c_str());
+        switch (ReadRequest(*line, desktop)) {
+            case WatcherRequest::Done:
+                return 0;
+            case WatcherRequest::Restore:
+                Restore(desktop, stateFile);
+                requests.Answer("restored\n");
+                break;
+            case WatcherRequest::Unknown:
+                std::fprintf(stderr, "grbmodeguard: unknown request \"%s\"\n", line->c_str());
+                break;
+            case WatcherRequest::None:
+            case WatcherRequest::Mode:
+                break;
         }
     }
     Restore(desktop, stateFile);
