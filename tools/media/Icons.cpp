@@ -6,6 +6,7 @@
 #include <QString>
 #include <fstream>
 
+#include "LittleEndian.h"
 #include "Pictures.h"
 
 namespace grb::media {
@@ -17,20 +18,6 @@ std::vector<int> IconSizes() {
 std::vector<int> WindowsIconSizes() {
     return {16, 24, 32, 48, 64, 256};
 }
-
-namespace {
-
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    PutU16(out, value & 0xFFFF);
-    PutU16(out, value >> 16);
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> EncodeWindowsIcon() {
     // ICONDIR, one ICONDIRENTRY a picture, then the pictures: PNG data, as Windows reads it
