@@ -129,8 +129,8 @@ ClipPlayer* DesktopServices::MakeClip(QWidget* parent) {
     return makeClip_(parent);
 }
 
-void DesktopServices::EnterFullScreenMode() {
-    EnterDisplayMode({640, 480, 16});
+bool DesktopServices::EnterFullScreenMode() {
+    return EnterDisplayMode({640, 480, 16});
 }
 
 void DesktopServices::LeaveFullScreenMode() {

@@ -33,7 +33,7 @@ public:
     void Wait(float seconds) override;
     void PlaceOnTop(GameWindow window, bool topmost) override;
 
-    void EnterFullScreenMode() override;
+    bool EnterFullScreenMode() override;
     void LeaveFullScreenMode() override;
     void ClearCaption(GameWindow window) override;
     MusicPlayer& Music() override;

@@ -1,10 +1,12 @@
 // Grubbleton: starts the program with its splash window.
 #include <QApplication>
+#include <QScreen>
 #include <memory>
 
 #include "DesktopServices.h"
 #include "DisplayMode.h"
 #include "FolderChoice.h"
+#include "PictureScale.h"
 #include "Translations.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,10 @@ int main(int argc, char** argv) {
     const std::unique_ptr<grb::GameFolders> folders = grb::ChooseGameFolders();
     grb::InstallTranslations(folders->DataFolder());
     grb::SetDisplayModeLayer(grb::MakeDisplayModeLayer());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        grb::SetWindowZoom(grb::FirstStartZoom(QSize(638, 505), grb::DeviceSize(*screen)));
+    }
+    grb::SetPictureScale(grb::WindowZoom());
 
     grb::DesktopServices services(*folders);
     services.Start();

@@ -22,7 +22,7 @@ public:
     void Wait(float) override;
     void PlaceOnTop(GameWindow, bool) override {}
 
-    void EnterFullScreenMode() override {}
+    bool EnterFullScreenMode() override { return true; }
     void LeaveFullScreenMode() override {}
     void ClearCaption(GameWindow) override {}
     MusicPlayer& Music() override { return music_; }

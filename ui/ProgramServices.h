@@ -14,8 +14,9 @@ class MusicPlayer;
 
 class ProgramServices : public Services {
 public:
-    // Saves the desktop's display mode and switches to 640 x 480, where the platform can.
-    virtual void EnterFullScreenMode() = 0;
+    // Saves the desktop's display mode and switches to 640 x 480, where the platform can;
+    // returns whether the display now runs in that mode.
+    virtual bool EnterFullScreenMode() = 0;
     // Switches back to the saved desktop mode.
     virtual void LeaveFullScreenMode() = 0;
     // Where the window system shows a name in place of the window's empty title, takes it away.

@@ -21,6 +21,7 @@
 #include "LevelCommands.h"
 #include "MenuCommands.h"
 #include "Messages.h"
+#include "PictureScale.h"
 #include "Settings.h"
 #include "TextFit.h"
 
@@ -80,9 +81,14 @@ frmMain::frmMain(ProgramServices& services, GameFolders& folders, QWidget* paren
       services_(services),
       game_(*this, folders),
       driver_(game_, [this] { FlushBoard(); }) {
-    auto* client = new QWidget(this);
+    auto* stage = new QWidget(this);
+    setCentralWidget(stage);
+    page_ = new QWidget(stage);
+    menuBar_ = new QMenuBar(page_);
+    client_ = new QWidget(page_);
+    auto* client = client_;
     client->setFixedSize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
+    stage_ = new PictureStage(this, page_);
     SetBackground(0);
     picture1_ = new BoardView(game_.Picture1(), client);
     picture1_->move(kBoardPosition);
@@ -103,6 +109,7 @@ frmMain::frmMain(ProgramServices& services, GameFolders& folders, QWidget* paren
     orvaLabel_->setAutoFillBackground(true);
     orvaLabel_->hide();
     BuildMenus();
+    LayOutPage();
     // The window keeps a fixed size (it grows only by the menu bar when the menus appear): a
     // tiling window manager then floats it instead of stretching it over the screen.
     setFixedSize(kClientWidth, kClientHeight);
@@ -144,7 +151,7 @@ void frmMain::BuildMenus() {
         {QT_TR_NOOP("Справка"), {{MenuItem::mnuAbout, QT_TR_NOOP("&О программе..."), {}, true}}},
     };
     for (const auto& [title, entries] : tree) {
-        QMenu* menu = menuBar()->addMenu(tr(title));
+        QMenu* menu = menuBar_->addMenu(tr(title));
         topMenus_.push_back(menu);
         for (const MenuEntry& entry : entries) {
             if (entry.caption == nullptr) {
@@ -163,8 +170,8 @@ void frmMain::BuildMenus() {
         menu->menuAction()->setVisible(false);
     }
     Action(MenuItem::mnuFullScreen)->setCheckable(true);
-    menuBar()->setNativeMenuBar(false);
-    menuBar()->hide();
+    menuBar_->setNativeMenuBar(false);
+    menuBar_->hide();
 }
 
 void frmMain::Form_Load() {
@@ -191,6 +198,9 @@ void frmMain::Form_Load() {
         setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
     } else {
         Action(MenuItem::mnuFullScreen)->setChecked(true);
+        if (!IsModeSwitched()) {
+            stage_->Enter();  // the display keeps its mode: the picture is scaled instead
+        }
     }
 
     const std::filesystem::path levels = game_.MediaPath("Levels.ini");
@@ -223,7 +233,8 @@ void frmMain::SetBackground(int grey) {
     colours.setColor(QPalette::WindowText, Qt::white);
     setPalette(colours);
     setAutoFillBackground(true);
-    centralWidget()->setPalette(colours);
+    client_->setPalette(colours);
+    client_->setAutoFillBackground(true);
 }
 
 void frmMain::Timer4_Timer() {
@@ -244,8 +255,11 @@ void frmMain::Timer4_Timer() {
     for (QMenu* menu : topMenus_) {
         menu->menuAction()->setVisible(true);
     }
-    menuBar()->show();
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    menuBar_->show();
+    LayOutPage();
+    if (!stage_->IsOn()) {
+        setFixedSize(page_->size());
+    }
     picture1_->show();
     picture1_->setFocus();
     started_ = true;
@@ -301,11 +315,10 @@ void frmMain::ToggleFullScreen() {
     services_.PlaceOnTop(GameWindow::Main, on);
     if (on) {
         ShowEmptyCaption();
-        services_.EnterFullScreenMode();
+        EnterFullScreen();
     } else {
         setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
-        services_.LeaveFullScreenMode();
-        setFixedSize(width(), kWindowedHeight);
+        LeaveFullScreen();
     }
     if (!saved) {
         const QString config = QString::fromStdString(
@@ -318,6 +331,41 @@ void frmMain::ToggleFullScreen() {
                      "до выхода из игры. :-(");
         ShowMessageHoldingGame(game_, text.arg(config).toStdString());
         FlushBoard();
+    }
+}
+
+// The display switches to 640 × 480 where the player wants it and the system can; otherwise the
+// picture is scaled on the desktop's mode.
+void frmMain::EnterFullScreen() {
+    if (!PrefersScaledFullScreen()) {
+        SetPictureScale(1);
+        if (services_.EnterFullScreenMode()) {
+            SetModeSwitched(true);
+            return;
+        }
+    }
+    SetModeSwitched(false);
+    stage_->Enter();
+}
+
+void frmMain::LeaveFullScreen() {
+    if (stage_->IsOn()) {
+        stage_->Leave();
+        return;
+    }
+    services_.LeaveFullScreenMode();
+    SetModeSwitched(false);
+    SetPictureScale(WindowZoom());
+    setFixedSize(width(), kWindowedHeight);
+}
+
+// The menu bar, once shown, stands above the client area; the page holds both.
+void frmMain::LayOutPage() {
+    const int menuHeight = menuBar_->isVisibleTo(page_) ? menuBar_->sizeHint().height() : 0;
+    menuBar_->setGeometry(0, 0, kClientWidth, menuHeight);
+    client_->move(0, menuHeight);
+    if (!stage_->IsOn()) {
+        page_->resize(kClientWidth, kClientHeight + menuHeight);
     }
 }
 
@@ -337,7 +385,8 @@ void frmMain::RunOutro() {
     for (QMenu* menu : topMenus_) {
         menu->menuAction()->setVisible(false);
     }
-    menuBar()->hide();
+    menuBar_->hide();
+    LayOutPage();
     QCoreApplication::processEvents();
     // The mirror of the fade-in: from the colour the window has down to grey level 1.
     Fade(palette().color(QPalette::Window).red(), 1);

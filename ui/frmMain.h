@@ -17,10 +17,12 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMenuBar;
 
 namespace grb {
 
 class BoardView;
+class PictureStage;
 
 class frmMain : public QMainWindow, public Host {
     Q_OBJECT
@@ -32,7 +34,12 @@ public:
     Game& game() { return game_; }
     QAction* Action(MenuItem item) const { return actions_[static_cast<int>(item)]; }
     BoardView* Picture1() const { return picture1_; }
-    QWidget* ClientArea() const { return centralWidget(); }
+    QWidget* ClientArea() const { return client_; }
+    QMenuBar* MenuBar() const { return menuBar_; }
+    // The menu bar and the client area, at the window's top left; in full screen that keeps the
+    // desktop's mode, in the middle of the screen.
+    QWidget* Page() const { return page_; }
+    PictureStage& Stage() { return *stage_; }
     // Timer1, Timer2 and Timer3 with the hole tick's schedule and the keys.
     GameDriver& driver() { return driver_; }
     QLabel* OrvaPicture() const { return orvaPicture_; }
@@ -71,6 +78,9 @@ private:
     void BuildMenus();
     void Choose(MenuItem item);
     void ToggleFullScreen();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void LayOutPage();
     void ShowEmptyCaption();
     void RunOutro();
     void ShowAdvert(const char* pictureFile);
@@ -81,6 +91,10 @@ private:
     ProgramServices& services_;
     Game game_;
     GameDriver driver_;
+    QWidget* page_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* client_ = nullptr;
+    PictureStage* stage_ = nullptr;
     BoardView* picture1_ = nullptr;
     QLabel* orvaPicture_ = nullptr;
     QLabel* orvaLabel_ = nullptr;

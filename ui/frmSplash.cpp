@@ -14,6 +14,7 @@
 #include "GameFolders.h"
 #include "GameFonts.h"
 #include "MusicPlayer.h"
+#include "PictureScale.h"
 #include "Settings.h"
 #include "TextFit.h"
 
@@ -133,22 +134,25 @@ frmSplash::frmSplash(ProgramServices& services, GameFolders& folders)
     setPalette(black);
     setAutoFillBackground(true);
     setWindowIcon(QIcon(QString::fromStdString(folders_.DataFile("Grubbleton.png").string())));
+    page_ = new QWidget(this);
+    page_->resize(size());
+    stage_ = new PictureStage(this, page_);
 
     for (int i = 0; i < 9; ++i) {
         LabelLogoVelgaNorK[std::size_t(i)] =
-            MakeLabel(this, QString::fromLatin1(kMakerName + i, 1), 20.25, QRect());
+            MakeLabel(page_, QString::fromLatin1(kMakerName + i, 1), 20.25, QRect());
         LabelLogoVelgaNorK[std::size_t(i)]->hide();
     }
     LabelLogoPresents =
-        MakeLabel(this, tr("presents"), 18.0, QRect(Px(3930), Px(3000), Px(2775), Px(555)));
+        MakeLabel(page_, tr("presents"), 18.0, QRect(Px(3930), Px(3000), Px(2775), Px(555)));
     LabelLogoPresents->hide();
 
-    Image1 = new QLabel(this);
+    Image1 = new QLabel(page_);
     Image1->setGeometry(Px(7920), Px(5520), 100, 100);
     Image1->setPixmap(
         QPixmap(QString::fromStdString(folders_.DataFile("VelgaNorKLogo.png").string())));
 
-    FrameLogo = new LogoFrame(this);
+    FrameLogo = new LogoFrame(page_);
     FrameLogo->setGeometry(Px(360), Px(240), Px(9135), Px(5235));
     FrameLogo->setPalette(black);
     FrameLogo->setAutoFillBackground(true);
@@ -173,15 +177,28 @@ frmSplash::frmSplash(ProgramServices& services, GameFolders& folders)
 }
 
 void frmSplash::Form_Load() {
+    bool scaled = false;
     if (ConfigSaysFullScreen(folders_)) {
-        services_.EnterFullScreenMode();
+        // The display switches to 640 × 480 where the player wants it and the system can;
+        // otherwise the picture is scaled on the desktop's mode.
+        bool switched = false;
+        if (!PrefersScaledFullScreen()) {
+            SetPictureScale(1);
+            switched = services_.EnterFullScreenMode();
+        }
+        SetModeSwitched(switched);
+        scaled = !switched;
     } else {
         setWindowTitle(QString::fromUtf8(kProduct.data(), kProduct.size()));
         setFixedHeight(Px(8250));
+        page_->resize(size());
         Image1->move(Image1->x(), Px(6200));
     }
     services_.Randomize(services_.Clock());
     move(0, 0);
+    if (scaled) {
+        stage_->Enter();
+    }
 }
 
 QRect frmSplash::ClipPlace() {

@@ -19,6 +19,7 @@ namespace grb {
 
 class ClipPlayer;
 class GameFolders;
+class PictureStage;
 
 class frmSplash : public QWidget, private IntroStage {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     QLabel* LabelLogoPresents = nullptr;
     QLabel* Image1 = nullptr;
     std::array<QLabel*, 9> LabelLogoVelgaNorK{};
+    // Everything the window shows, at its top left; in full screen that keeps the desktop's
+    // mode, in the middle of the screen.
+    QWidget* Page() const { return page_; }
 
     // Runs the intro now instead of at the first tick (the tick then does nothing).
     void RunIntroNow();
@@ -54,6 +58,8 @@ private:
 
     ProgramServices& services_;
     GameFolders& folders_;
+    QWidget* page_ = nullptr;
+    PictureStage* stage_ = nullptr;
     QTimer timer1_;
     bool introRun_ = false;
     bool letteringLaidOut_ = false;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,18 +112,29 @@ protected:
         }
         return text;
     }
-    // Chooses Параметры → Полноэкранный режим with the mouse, then moves the mouse away.
+    // Chooses Параметры → Полноэкранный режим with the mouse, then moves the mouse away. A
+    // window that fills the screen shows the 640 × 480 picture in its middle, scaled by the
+    // largest whole factor that fits.
     void ToggleFullScreen(Window window) {
         int windowX = 0;
         int windowY = 0;
         Window child = None;
         XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &windowX,
                               &windowY, &child);
-        RunCommand("xdotool mousemove " + std::to_string(windowX + 90) + " " +
-                   std::to_string(windowY + 8) + " click 1");
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display_, window, &attributes);
+        const Screen screen(display_);
+        int scale = 1;
+        if (attributes.width == screen.width() && attributes.height == screen.height()) {
+            scale = std::max(1, std::min(screen.width() / 640, screen.height() / 480));
+            windowX = (screen.width() - 640 * scale) / 2;
+            windowY = (screen.height() - 480 * scale) / 2;
+        }
+        RunCommand("xdotool mousemove " + std::to_string(windowX + 90 * scale) + " " +
+                   std::to_string(windowY + 8 * scale) + " click 1");
         std::this_thread::sleep_for(700ms);
-        RunCommand("xdotool mousemove " + std::to_string(windowX + 120) + " " +
-                   std::to_string(windowY + 32) + " click 1");
+        RunCommand("xdotool mousemove " + std::to_string(windowX + 120 * scale) + " " +
+                   std::to_string(windowY + 32 * scale) + " click 1");
         RunCommand("xdotool mousemove 1000 750");
     }
 

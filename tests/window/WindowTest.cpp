@@ -59,7 +59,10 @@ public:
         }
     }
     void PlaceOnTop(GameWindow, bool topmost) override { placements.push_back(topmost); }
-    void EnterFullScreenMode() override { modeSwitches.push_back(true); }
+    bool EnterFullScreenMode() override {
+        modeSwitches.push_back(true);
+        return true;
+    }
     void LeaveFullScreenMode() override { modeSwitches.push_back(false); }
     void ClearCaption(GameWindow) override { ++captionsCleared; }
     MusicPlayer& Music() override { return music; }
@@ -185,12 +188,12 @@ private slots:
         QCOMPARE(window_->ClientArea()->size(), QSize(638, 486));
         QCOMPARE(window_->Picture1()->geometry(), QRect(36, 28, 560, 400));
         QVERIFY(window_->Picture1()->isVisible());
-        QVERIFY(window_->menuBar()->isVisible());
+        QVERIFY(window_->MenuBar()->isVisible());
         QCOMPARE(window_->pos(), QPoint(0, 0));
         // One size, so that a tiling window manager floats the window.
         QCOMPARE(window_->minimumSize(), window_->maximumSize());
         QCOMPARE(window_->size(), window_->maximumSize());
-        QCOMPARE(window_->height(), 486 + window_->menuBar()->height());
+        QCOMPARE(window_->height(), 486 + window_->MenuBar()->height());
         QVERIFY(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(window_->palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(window_->windowTitle(), QStringLiteral("VelgaNorK Grubbleton"));
@@ -220,7 +223,7 @@ private slots:
             QCOMPARE(window_->Action(items[i])->shortcut().toString(), shortcuts[i]);
         }
         QStringList tops;
-        for (QAction* action : window_->menuBar()->actions()) {
+        for (QAction* action : window_->MenuBar()->actions()) {
             tops << action->text();
         }
         QCOMPARE(tops, (QStringList{"Игра", "Параметры", "Справка"}));
@@ -471,7 +474,7 @@ private slots:
             texts.push_back(window_->OrvaLabel()->text());
             backgrounds.push_back(window_->palette().color(QPalette::Window).red());
             QVERIFY(!window_->Picture1()->isVisible());
-            QVERIFY(!window_->menuBar()->isVisible());
+            QVERIFY(!window_->MenuBar()->isVisible());
             QVERIFY(window_->OrvaPicture()->isVisible());
             QVERIFY(!window_->game().IsRunning());
         };
