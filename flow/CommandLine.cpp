@@ -1,0 +1,172 @@
+// The game's own command-line options: the window's zoom and the kind of full screen for one run,
+// and the help. Every other argument is left for Qt (-platform, -style, ...).
+#include "CommandLine.h"
+
+#include "Texts.h"
+
+namespace grb {
+
+namespace {
+
+constexpr std::string_view kZoomOption = "--zoom";
+constexpr std::string_view kFullScreenOption = "--full-screen";
+constexpr std::string_view kHelpOption = "--help";
+
+// The value of `option` at argv[at], written as "--option=value" or as "--option value" (then
+// `at` moves past the value); nullopt when the argument is another.
+std::optional<std::string> OptionValue(std::string_view option, int argc, const char* const* argv,
+                                       int& at, bool& missing) {
+    const std::string_view argument = argv[at];
+    missing = false;
+    if (argument.starts_with(option) && argument.size() > option.size() &&
+        argument[option.size()] == '=') {
+        std::string value(argument.substr(option.size() + 1));
+        missing = value.empty();
+        return value;
+    }
+    if (argument != option) {
+        return std::nullopt;
+    }
+    // An option in the value's place means the value was left out.
+    if (at + 1 >= argc || std::string_view(argv[at + 1]).starts_with("--")) {
+        missing = true;
+        return std::string();
+    }
+    ++at;
+    return std::string(argv[at]);
+}
+
+std::string Lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lowered;
+}
+
+}  // namespace
+
+std::string CommandLineFault::Text() const {
+    switch (kind) {
+        case Kind::MissingValue:
+            return FillIn(Translate("grb::CommandLine", "Для параметра %1 не указано значение."),
+                          {option});
+        case Kind::BadZoom:
+            return FillIn(Translate("grb::CommandLine",
+                                    "Неверное значение параметра %1: «%2». Размер окна — число "
+                                    "от 1 до 4."),
+                          {option, value});
+        case Kind::BadFullScreen:
+            return FillIn(Translate("grb::CommandLine",
+                                    "Неверное значение параметра %1: «%2». Допустимы scaled "
+                                    "(масштабировать картинку) и switch (переключать режим "
+                                    "экрана)."),
+                          {option, value});
+    }
+    return {};
+}
+
+CommandLine ReadCommandLine(int argc, const char* const* argv) {
+    CommandLine read;
+    read.qtArguments.emplace_back(argc > 0 && argv[0] != nullptr ? argv[0] : "grubbleton");
+    for (int at = 1; at < argc; ++at) {
+        bool missing = false;
+        const std::string_view argument = argv[at];
+        if (argument == kHelpOption) {
+            read.help = true;
+        } else if (const std::optional<std::string> zoom =
+                       OptionValue(kZoomOption, argc, argv, at, missing)) {
+            if (missing) {
+                read.fault = CommandLineFault{
+                    CommandLineFault::Kind::MissingValue, std::string(kZoomOption), {}};
+                return read;
+            }
+            if (zoom->size() != 1 || (*zoom)[0] < '1' || (*zoom)[0] - '0' > kLargestZoom) {
+                read.fault = CommandLineFault{CommandLineFault::Kind::BadZoom,
+                                              std::string(kZoomOption), *zoom};
+                return read;
+            }
+            read.zoom = (*zoom)[0] - '0';
+        } else if (const std::optional<std::string> kind =
+                       OptionValue(kFullScreenOption, argc, argv, at, missing)) {
+            if (missing) {
+                read.fault = CommandLineFault{
+                    CommandLineFault::Kind::MissingValue, std::string(kFullScreenOption), {}};
+                return read;
+            }
+            if (Lowered(*kind) == "scaled") {
+                read.fullScreen = FullScreenKind::Scaled;
+            } else if (Lowered(*kind) == "switch") {
+                read.fullScreen = FullScreenKind::Switch;
+            } else {
+                read.fault = CommandLineFault{CommandLineFault::Kind::BadFullScreen,
+                                              std::string(kFullScreenOption), *kind};
+                return read;
+            }
+        } else {
+            read.qtArguments.emplace_back(argument);
+        }
+    }
+    return read;
+}
+
+std::string CommandLineUsage(std::string_view program) {
+    return FillIn(Translate("grb::CommandLine",
+                            "Использование: %1 [--zoom 1–4] [--full-screen scaled|switch] "
+                            "[--help] [параметры Qt]"),
+                  {program});
+}
+
+std::string CommandLineHelp(std::string_view program) {
+    return CommandLineUsage(program) + "\n" +
+           Translate("grb::CommandLine",
+                     "  --zoom N                      размер окна: 1, 2, 3 или 4 раза больше "
+                     "исходного") +
+           "\n" +
+           Translate("grb::CommandLine",
+                     "  --full-screen scaled|switch   полный экран: scaled — масштабировать "
+                     "картинку, switch — переключать экран в режим 640 × 480") +
+           "\n" +
+           Translate("grb::CommandLine",
+                     "Эти параметры действуют только на этот запуск и не меняют сохранённых "
+                     "настроек.") +
+           "\n";
+}
+
+PlayerOptions OptionsForThisRun(PlayerOptions fromFile, const CommandLine& commandLine) {
+    if (commandLine.zoom) {
+        fromFile.zoom = *commandLine.zoom;
+    }
+    if (commandLine.fullScreen) {
+        fromFile.fullScreen = *commandLine.fullScreen;
+    }
+    return fromFile;
+}
+
+PlayerOptions OptionsToSave(const PlayerOptions& fromFile, const PlayerOptions& shown,
+                            const PlayerOptions& chosen) {
+    PlayerOptions saved = fromFile;
+    if (chosen.fullScreen != shown.fullScreen) {
+        saved.fullScreen = chosen.fullScreen;
+    }
+    if (chosen.zoom != shown.zoom) {
+        saved.zoom = chosen.zoom;
+    }
+    if (chosen.keys != shown.keys) {
+        saved.keys = chosen.keys;
+    }
+    return saved;
+}
+
+ArgumentsForQt::ArgumentsForQt(std::vector<std::string> arguments)
+    : arguments_(std::move(arguments)) {
+    for (std::string& argument : arguments_) {
+        pointers_.push_back(argument.data());
+    }
+    argc_ = static_cast<int>(arguments_.size());
+    pointers_.push_back(nullptr);
+}
+
+}  // namespace grb
