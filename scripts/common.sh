@@ -16,6 +16,8 @@ GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps time libbenchmark-dev pulseaudio 
 GRB_TEST_PACKAGES+=(libxtst-dev)
 # The picture's scale changes while the windows are shown, through Qt's own high-DPI scaling.
 GRB_PACKAGES+=(qt6-base-private-dev)
+# Game controllers through SDL 2's game controller API (the build leaves them out without it).
+GRB_PACKAGES+=(libsdl2-dev)
 # A Wayland session shows the game natively.
 GRB_PACKAGES+=(qt6-wayland)
 # Qt's translation tools: the build turns translations into the game's .qm files, and the tests

@@ -1,6 +1,6 @@
 # Fails when a file under the folders of CHECKED_DIRS (a list) includes a header of the
 # operating system or of a system library other than Qt: X11, PulseAudio, ALSA, FluidSynth,
-# POSIX, Win32. Those calls live in platform/, behind its interfaces, so that a port to another
+# POSIX, Win32, SDL. Those calls live in platform/, behind its interfaces, so that a port to another
 # system replaces that folder alone.
 cmake_minimum_required(VERSION 3.22)
 set(files "")
@@ -11,14 +11,15 @@ endforeach()
 if(NOT files)
     message(FATAL_ERROR "No sources to check in ${CHECKED_DIRS}")
 endif()
-# The headers' names: folders of system libraries, then single POSIX and Win32 headers.
+# The headers' names: folders of system libraries, then single POSIX, Win32 and SDL headers
+# (SDL's are included by their bare names, SDL.h and SDL_*.h).
 set(system_folders X11 GL pulse alsa sound fluidsynth sys arpa netinet net linux asm bits gnu
     libudev dbus wayland xcb SDL2)
 set(system_headers fluidsynth unistd fcntl pwd grp dlfcn poll pthread signal spawn termios dirent
     sched semaphore syslog netdb ifaddrs link elf libgen glob fnmatch wordexp utmp execinfo malloc
     alloca features windows winbase windef winuser wingdi winerror winnt mmsystem mmreg shlobj
     shellapi shlwapi objbase combaseapi io direct process conio tlhelp32 psapi dbghelp winsock2
-    ws2tcpip)
+    ws2tcpip sdl sdl_[a-z0-9_]+)
 list(JOIN system_folders "|" folders)
 list(JOIN system_headers "|" names)
 string(TOLOWER "${folders}" folders)
