@@ -13,6 +13,7 @@
 #include "DisplayMode.h"
 #include "DisplayModeGuard.h"
 #include "GameFolders.h"
+#include "GamepadKeys.h"
 #include "LevelCommands.h"
 #include "MediaModule.h"
 #include "Messages.h"
@@ -133,6 +134,10 @@ bool DesktopServices::EnterFullScreenMode() {
     return EnterDisplayMode({640, 480, 16});
 }
 
+bool DesktopServices::CanSwitchMode() {
+    return CurrentDisplayModeLayer().Offers({640, 480, 16});
+}
+
 void DesktopServices::LeaveFullScreenMode() {
     LeaveDisplayMode();
 }
@@ -155,6 +160,22 @@ void DesktopServices::ShowMainWindow() {
                 *log << timer << ' ' << clock->nsecsElapsed() / 1000 << '\n' << std::flush;
             });
     }
+    gamepad_ = new GamepadKeys(main_.get());
+    frmMain* main = main_.get();
+    QObject::connect(gamepad_, &GamepadKeys::KeyPressed, main,
+                     [main](int code) { main->PressPadKey(code); });
+    QObject::connect(gamepad_, &GamepadKeys::PausePressed, main,
+                     [main] { main->ChooseFromPad(MenuItem::Pause); });
+    QObject::connect(gamepad_, &GamepadKeys::ReplayPressed, main,
+                     [main] { main->ChooseFromPad(MenuItem::ReRun); });
+    GamepadKeys* gamepad = gamepad_;
+    main_->SetControllerState([gamepad] {
+        if (!gamepad->IsConnected()) {
+            return QCoreApplication::translate("grb::DesktopServices", "Контроллер не подключён");
+        }
+        return QCoreApplication::translate("grb::DesktopServices", "Контроллер: %1. %2")
+            .arg(gamepad->ControllerName(), gamepad->ButtonHelp());
+    });
     main_->show();
 }
 

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace grb {
 
+class GamepadKeys;
+
 class ClipPlayer;
 class GameFolders;
 class MusicPlayer;
@@ -34,6 +36,7 @@ public:
     void PlaceOnTop(GameWindow window, bool topmost) override;
 
     bool EnterFullScreenMode() override;
+    bool CanSwitchMode() override;
     void LeaveFullScreenMode() override;
     void ClearCaption(GameWindow window) override;
     MusicPlayer& Music() override;
@@ -55,6 +58,8 @@ private:
     std::unique_ptr<MusicPlayer> music_;
     std::unique_ptr<frmSplash> splash_;
     std::unique_ptr<frmMain> main_;
+    // The game controller, taken as keys by the main window.
+    GamepadKeys* gamepad_ = nullptr;
     bool musicLostTold_ = false;
     bool mediaPrepared_ = false;
     ClipPlayer* (*makeClip_)(QWidget* parent) = nullptr;

@@ -17,6 +17,8 @@ public:
     // Saves the desktop's display mode and switches to 640 x 480, where the platform can;
     // returns whether the display now runs in that mode.
     virtual bool EnterFullScreenMode() = 0;
+    // Whether the display could be switched to 640 x 480 now; asking changes nothing.
+    virtual bool CanSwitchMode() { return false; }
     // Switches back to the saved desktop mode.
     virtual void LeaveFullScreenMode() = 0;
     // Where the window system shows a name in place of the window's empty title, takes it away.

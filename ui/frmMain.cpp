@@ -10,13 +10,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QThread>
 #include <QWindow>
 
 #include "BoardView.h"
+#include "CommandLine.h"
 #include "Conversions.h"
 #include "Files.h"
 #include "GameFonts.h"
+#include "KeyChoice.h"
 #include "KeyCodes.h"
 #include "LevelCommands.h"
 #include "MenuCommands.h"
@@ -24,6 +27,7 @@
 #include "PictureScale.h"
 #include "Settings.h"
 #include "TextFit.h"
+#include "frmSettings.h"
 
 namespace grb {
 
@@ -169,6 +173,9 @@ void frmMain::BuildMenus() {
         // shortcuts, as no input is taken before then.
         menu->menuAction()->setVisible(false);
     }
+    // The settings are the window's own business, not the game's: no menu item of the rules.
+    QAction* settings = topMenus_[1]->addAction(tr("&Настройки..."));
+    connect(settings, &QAction::triggered, this, [this] { OpenSettings(); });
     Action(MenuItem::mnuFullScreen)->setCheckable(true);
     menuBar_->setNativeMenuBar(false);
     menuBar_->hide();
@@ -188,6 +195,15 @@ void frmMain::Form_Load() {
                 .arg(QString::fromStdString(folders.plan().player.string()))
                 .toStdString());
     }
+    std::string optionsProblem;
+    fileOptions_ = ReadPlayerOptions(folders, &optionsProblem);
+    if (!optionsProblem.empty()) {
+        loadProblems_.push_back(optionsProblem);
+    }
+    options_ = fileOptions_;
+    options_.zoom = WindowZoom();
+    options_.fullScreen =
+        PrefersScaledFullScreen() ? FullScreenKind::Scaled : FullScreenKind::Switch;
     const std::filesystem::path config = folders.PlayerFileToRead("Config.ini");
     const std::optional<std::string> fullScreen = ReadFirstItem(config);
     if (!fullScreen) {
@@ -453,13 +469,75 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress || widget != first) {
         return QMainWindow::eventFilter(watched, event);
     }
-    const int code = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+    const int code =
+        KeyForPlay(options_.keys, VirtualKeyCode(static_cast<QKeyEvent*>(event)->key()), false);
     if (code == 0) {
         return false;
     }
     driver_.PressKey(code);
     // Tab belongs to the console, not to moving the focus.
     return code == kKeyTab;
+}
+
+void frmMain::PressPadKey(int gameKeyCode) {
+    if (started_ && !fading_ && !exiting_) {
+        driver_.PressKey(gameKeyCode);
+    }
+}
+
+void frmMain::ChooseFromPad(MenuItem item) {
+    if (started_ && !fading_ && !exiting_) {
+        Choose(item);
+    }
+}
+
+void frmMain::OpenSettings() {
+    SettingsContext context;
+    context.canSwitchMode = IsModeSwitched() || services_.CanSwitchMode();
+    if (!context.canSwitchMode) {
+        context.cannotSwitchReason =
+            tr("этот экран не переключается в режим 640 × 480 (так бывает в Wayland и на "
+               "экранах без такого режима)");
+    }
+    if (const QScreen* screen = this->screen()) {
+        context.largestFittingZoom = std::min(
+            kLargestZoom, LargestFittingFactor(size(), DeviceSize(*screen) - QSize(0, 40)));
+    }
+    context.controller = controllerState_ ? controllerState_() : tr("Контроллер не подключён");
+    const bool wasRunning = game_.IsRunning();
+    if (wasRunning) {
+        game_.FreezeGame();
+    }
+    frmSettings window(options_, context, this);
+    const bool accepted = window.exec() == QDialog::Accepted;
+    if (accepted) {
+        const PlayerOptions chosen = window.Chosen();
+        const PlayerOptions save = OptionsToSave(fileOptions_, options_, chosen);
+        const bool kindChanged = chosen.fullScreen != options_.fullScreen;
+        options_ = chosen;
+        SetScaledFullScreen(chosen.fullScreen == FullScreenKind::Scaled);
+        if (chosen.zoom >= 1) {
+            SetWindowZoom(chosen.zoom);
+        }
+        const bool fullScreen = Action(MenuItem::mnuFullScreen)->isChecked();
+        if (fullScreen && kindChanged) {
+            LeaveFullScreen();
+            EnterFullScreen();
+        } else if (!fullScreen) {
+            SetPictureScale(WindowZoom());
+        }
+        std::error_code error;
+        if (WritePlayerOptions(game_.folders(), save, error)) {
+            fileOptions_ = save;
+        } else {
+            game_.host().ShowMessage(PlayerOptionsWriteProblem(game_.folders(), error));
+        }
+    }
+    if (wasRunning) {
+        game_.ResumeGame();
+    }
+    driver_.AfterEvent();
+    picture1_->setFocus();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

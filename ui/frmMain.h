@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Game.h"
 #include "GameDriver.h"
 #include "Host.h"
+#include "PlayerOptions.h"
 #include "ProgramServices.h"
 
 class QAction;
@@ -44,6 +46,17 @@ public:
     GameDriver& driver() { return driver_; }
     QLabel* OrvaPicture() const { return orvaPicture_; }
     QLabel* OrvaLabel() const { return orvaLabel_; }
+
+    // A game controller's input, taken as the keyboard's is: once the window has faded in, and
+    // a menu command only while its item is enabled.
+    void PressPadKey(int gameKeyCode);
+    void ChooseFromPad(MenuItem item);
+    // The controller's state and its buttons, for the settings window.
+    void SetControllerState(std::function<QString()> state) { controllerState_ = std::move(state); }
+    // The player's options for this run: the file's, with the command line's instead.
+    const PlayerOptions& Options() const { return options_; }
+    // Opens the settings window and applies and keeps what the player chose.
+    void OpenSettings();
 
     // How long the fade-in takes; tests shorten it.
     void SetFadeMilliseconds(int milliseconds) { fadeMilliseconds_ = milliseconds; }
@@ -102,6 +115,9 @@ private:
     std::vector<QMenu*> topMenus_;
     QTimer timer4_;
     std::vector<std::string> loadProblems_;
+    PlayerOptions fileOptions_;
+    PlayerOptions options_;
+    std::function<QString()> controllerState_;
     bool fading_ = false;
     bool started_ = false;
     bool unloaded_ = false;
