@@ -1,0 +1,251 @@
+// The picture's scale in a real X display of 1920 × 1080 under a window manager: full screen
+// that keeps the desktop's mode, and the window at 2×. Key events in, screen pixels out.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XScreen.h"
+
+namespace grb::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kBoardWidth = 560;
+constexpr int kBoardHeight = 400;
+constexpr int kBoardLeft = 36;
+constexpr int kBoardTop = 19 + 28;  // below the menu bar
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+
+class ScaleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) {
+            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        }
+        windowManager_ = fork();
+        if (windowManager_ == 0) {
+            execlp("openbox", "openbox", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        scratch_ = fs::temp_directory_path() / ("grb-scale-" + std::to_string(getpid()));
+        folder_ = scratch_ / "Мои игры";
+        fs::remove_all(scratch_);
+        fs::create_directories(folder_);
+        for (const char* file : {"grubbleton", "grubbleton-media.so"}) {
+            fs::copy_file(fs::path(GRB_BIN_DIR) / file, folder_ / file);
+        }
+        fs::copy(fs::path(GRB_BIN_DIR) / "Media", folder_ / "Media", fs::copy_options::recursive);
+        std::this_thread::sleep_for(500ms);
+    }
+    void TearDown() override {
+        StopGame();
+        for (pid_t child : {windowManager_}) {
+            if (child > 0) {
+                kill(child, SIGTERM);
+                waitpid(child, nullptr, 0);
+            }
+        }
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+        fs::remove_all(scratch_);
+    }
+
+    void StartGame(const std::vector<std::string>& arguments) {
+        game_ = fork();
+        if (game_ == 0) {
+            const std::string program = (folder_ / "grubbleton").string();
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& argument : arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    void StopGame() {
+        if (game_ > 0) {
+            kill(game_, SIGTERM);
+            waitpid(game_, nullptr, 0);
+            game_ = -1;
+        }
+    }
+
+    static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return false;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
+    }
+    Geometry GeometryOf(Window window) {
+        Geometry geometry;
+        Window child = None;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &geometry.x,
+                              &geometry.y, &child);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display_, window, &attributes);
+        geometry.width = attributes.width;
+        geometry.height = attributes.height;
+        return geometry;
+    }
+    // The game's visible window of that size, once there is one.
+    Window WaitForWindow(int width, int height, std::chrono::milliseconds limit) {
+        Window found = None;
+        WaitUntil(
+            [&] {
+                const std::string list =
+                    RunCommand("xdotool search --onlyvisible --class grubbleton 2>/dev/null");
+                std::size_t start = 0;
+                while (start < list.size()) {
+                    const std::size_t end = list.find('\n', start);
+                    const Window window = std::stoul(list.substr(start, end - start));
+                    const Geometry geometry = GeometryOf(window);
+                    if (geometry.width == width && geometry.height == height) {
+                        found = window;
+                        return true;
+                    }
+                    start = end == std::string::npos ? list.size() : end + 1;
+                }
+                return false;
+            },
+            limit);
+        return found;
+    }
+    // Starts level 1 and waits until its floor is drawn at `scale` from the window's top left.
+    void StartLevel1(Window window, int scale) {
+        RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
+        RunCommand("xdotool mousemove 1900 1070");
+        std::this_thread::sleep_for(300ms);
+        RunCommand("xdotool key --clearmodifiers ctrl+F9");
+        std::this_thread::sleep_for(1500ms);
+        RunCommand("xdotool key --clearmodifiers Return");
+        const Geometry at = GeometryOf(window);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const Screen screen(display_);
+                return IsBrickRed(screen.Pixel(at.x + (kBoardLeft + 5) * scale,
+                                               at.y + (kBoardTop + 381) * scale));
+            },
+            10s))
+            << "level 1's floor was not drawn";
+        std::this_thread::sleep_for(500ms);
+    }
+    std::vector<unsigned long> Board(int left, int top, int scale) {
+        const Screen screen(display_);
+        std::vector<unsigned long> pixels;
+        for (int y = 0; y < kBoardHeight * scale; ++y) {
+            for (int x = 0; x < kBoardWidth * scale; ++x) {
+                pixels.push_back(screen.Pixel(left + x, top + y));
+            }
+        }
+        return pixels;
+    }
+    // How many of the scaled board's pixels differ from the 1× board's pixel they enlarge.
+    static int BlocksDiffering(const std::vector<unsigned long>& once,
+                               const std::vector<unsigned long>& scaled, int scale) {
+        int differing = 0;
+        const int width = kBoardWidth * scale;
+        for (int y = 0; y < kBoardHeight * scale; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned long original =
+                    once[std::size_t((y / scale) * kBoardWidth + x / scale)];
+                differing += scaled[std::size_t(y * width + x)] != original ? 1 : 0;
+            }
+        }
+        return differing;
+    }
+    void ToggleFullScreenAt(int left, int top, int scale) {
+        RunCommand("xdotool mousemove " + std::to_string(left + 90 * scale) + " " +
+                   std::to_string(top + 8 * scale) + " click 1");
+        std::this_thread::sleep_for(700ms);
+        RunCommand("xdotool mousemove " + std::to_string(left + 120 * scale) + " " +
+                   std::to_string(top + 32 * scale) + " click 1");
+        RunCommand("xdotool mousemove 1900 1070");
+    }
+
+    Display* display_ = nullptr;
+    pid_t windowManager_ = -1;
+    pid_t game_ = -1;
+    fs::path scratch_;
+    fs::path folder_;
+};
+
+TEST_F(ScaleTest, FullScreenScalesThePictureByTwoAndTheWindowZoomsByTwo) {
+    // At 1×, windowed: the board as the reference.
+    StartGame({"--zoom", "1", "--full-screen", "scaled"});
+    const Window window = WaitForWindow(638, 505, 60s);
+    ASSERT_NE(window, None) << "no 638 × 505 main window";
+    ASSERT_NO_FATAL_FAILURE(StartLevel1(window, 1));
+    const Geometry windowed = GeometryOf(window);
+    const std::vector<unsigned long> once =
+        Board(windowed.x + kBoardLeft, windowed.y + kBoardTop, 1);
+
+    // Full screen: the 640 × 480 picture at 2× in the middle (1280 × 960 at (320, 60)), black
+    // around it, every board pixel a 2 × 2 block of the 1× pixel.
+    ToggleFullScreenAt(windowed.x, windowed.y, 1);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return GeometryOf(window) == Geometry{0, 0, 1920, 1080};
+        },
+        5s))
+        << "the window does not fill the screen";
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(BlocksDiffering(once, Board(320 + 2 * kBoardLeft, 60 + 2 * kBoardTop, 2), 2), 0);
+    {
+        const Screen screen(display_);
+        for (const auto& [x, y] : {std::pair{319, 500}, {1600, 500}, {960, 59}, {960, 1020}}) {
+            EXPECT_EQ(screen.Pixel(x, y), 0x000000UL) << "at " << x << ", " << y;
+        }
+    }
+
+    // A message appears in the middle of the picture, scaled alike (289 × 159 at 1×).
+    RunCommand("xdotool key --clearmodifiers F5");
+    const Window message = WaitForWindow(578, 318, 5s);
+    ASSERT_NE(message, None) << "no pause message at 2×";
+    const Geometry box = GeometryOf(message);
+    EXPECT_NEAR(box.x + box.width / 2, 960, 2);
+    EXPECT_NEAR(box.y + box.height / 2, 540, 2);
+    RunCommand("xdotool key --clearmodifiers Return");
+    std::this_thread::sleep_for(700ms);
+
+    // Leaving full screen gives the window back its place and size.
+    ToggleFullScreenAt(320, 60, 2);
+    EXPECT_TRUE(WaitUntil([&] { return GeometryOf(window) == windowed; }, 5s))
+        << "the window came back at " << GeometryOf(window).x << ", " << GeometryOf(window).y << " "
+        << GeometryOf(window).width << " × " << GeometryOf(window).height;
+    StopGame();
+
+    // Zoom 2: the window twice the size, its board the 1× board scaled by two, pixel for pixel.
+    StartGame({"--zoom", "2"});
+    const Window zoomed = WaitForWindow(1276, 1010, 60s);
+    ASSERT_NE(zoomed, None) << "no 1276 × 1010 main window";
+    ASSERT_NO_FATAL_FAILURE(StartLevel1(zoomed, 2));
+    const Geometry at = GeometryOf(zoomed);
+    EXPECT_EQ(BlocksDiffering(once, Board(at.x + 2 * kBoardLeft, at.y + 2 * kBoardTop, 2), 2), 0);
+}
+
+}  // namespace
+}  // namespace grb::test
