@@ -508,12 +508,17 @@ void frmMain::OpenSettings() {
     if (wasRunning) {
         game_.FreezeGame();
     }
-    frmSettings window(options_, context, this);
+    // Where the display cannot switch, full screen is scaled whatever the file prefers.
+    PlayerOptions shown = options_;
+    if (!context.canSwitchMode) {
+        shown.fullScreen = FullScreenKind::Scaled;
+    }
+    frmSettings window(shown, context, this);
     const bool accepted = window.exec() == QDialog::Accepted;
     if (accepted) {
         const PlayerOptions chosen = window.Chosen();
-        const PlayerOptions save = OptionsToSave(fileOptions_, options_, chosen);
-        const bool kindChanged = chosen.fullScreen != options_.fullScreen;
+        const PlayerOptions save = OptionsToSave(fileOptions_, shown, chosen);
+        const bool kindChanged = chosen.fullScreen != shown.fullScreen;
         options_ = chosen;
         SetScaledFullScreen(chosen.fullScreen == FullScreenKind::Scaled);
         if (chosen.zoom >= 1) {
