@@ -84,17 +84,6 @@ protected:
         }
     }
 
-    // Polls until the condition holds, or the time is up.
-    static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= end) {
-                return false;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return true;
-    }
     // The window's name as the window manager reads it (_NET_WM_NAME).
     std::string WindowName(Window window) const {
         const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);

@@ -90,16 +90,6 @@ protected:
         }
     }
 
-    static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= end) {
-                return false;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return true;
-    }
     Geometry GeometryOf(Window window) {
         Geometry geometry;
         Window child = None;
