@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     grb::ArgumentsForQt qtArguments(commandLine.qtArguments);
     QApplication app(qtArguments.argc(), qtArguments.argv());
     QApplication::setApplicationName(QStringLiteral("Grubbleton"));
-    // The desktop entry's name: a Wayland desktop finds the game's name and icon by it.
-    QGuiApplication::setDesktopFileName(QStringLiteral("grubbleton"));
+    // The desktop entry's name, the game's application id: a Wayland desktop finds the game's
+    // name and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(GRB_APP_ID));
     const std::unique_ptr<grb::GameFolders> folders = grb::ChooseGameFolders();
     grb::InstallTranslations(folders->DataFolder());
     const std::string program =

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Grubbleton"));
     QApplication::setApplicationName(QStringLiteral("grbedit"));
+    // The editor's own desktop entry, by which a Wayland desktop finds its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(GRB_EDITOR_APP_ID));
     const QStringList arguments = QApplication::arguments().mid(1);
     if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].startsWith('-'))) {
         std::cerr << "usage: grbedit [LEVEL_FILE | LEVEL_FOLDER]\n";

@@ -10,6 +10,8 @@ BUILD="${GRB_BUILD_DIR:-$ROOT/build}"
 GRB_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-multimedia-dev
     libfluidsynth-dev libpulse-dev libasound2-dev timgm6mb-soundfont libx11-dev libxrandr-dev
     fonts-dejavu-core fonts-comic-neue fonts-fantasque-sans)
+# The media module quiets FFmpeg's log, in the libavutil Qt Multimedia's FFmpeg backend uses.
+GRB_PACKAGES+=(libavutil-dev)
 GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps time libbenchmark-dev pulseaudio pulseaudio-utils
     openbox x11-utils)
 # The monkey sends its keys and clicks through the X test extension (scripts/monkey.sh).

@@ -1,7 +1,7 @@
 # Fails when a file under the folders of CHECKED_DIRS (a list) includes a header of the
 # operating system or of a system library other than Qt: X11, PulseAudio, ALSA, FluidSynth,
-# POSIX, Win32, SDL. Those calls live in platform/, behind its interfaces, so that a port to another
-# system replaces that folder alone.
+# FFmpeg, POSIX, Win32, SDL. Those calls live in platform/, behind its interfaces, so that a port
+# to another system replaces that folder alone.
 cmake_minimum_required(VERSION 3.22)
 set(files "")
 foreach(dir IN LISTS CHECKED_DIRS)
@@ -14,7 +14,8 @@ endif()
 # The headers' names: folders of system libraries, then single POSIX, Win32 and SDL headers
 # (SDL's are included by their bare names, SDL.h and SDL_*.h).
 set(system_folders X11 GL pulse alsa sound fluidsynth sys arpa netinet net linux asm bits gnu
-    libudev dbus wayland xcb SDL2)
+    libudev dbus wayland xcb SDL2 libavutil libavcodec libavformat libavdevice libavfilter
+    libswscale libswresample va vdpau)
 set(system_headers fluidsynth unistd fcntl pwd grp dlfcn poll pthread signal spawn termios dirent
     sched semaphore syslog netdb ifaddrs link elf libgen glob fnmatch wordexp utmp execinfo malloc
     alloca features windows winbase windef winuser wingdi winerror winnt mmsystem mmreg shlobj

@@ -4,10 +4,13 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include "MediaLog.h"
+
 namespace grb {
 
 void UseFfmpegMediaBackend() {
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QuietMediaLibraries();
 }
 
 }  // namespace grb

@@ -54,13 +54,13 @@ std::vector<std::uint8_t> EncodeWindowsIcon() {
     return out;
 }
 
-bool WriteIcons(const std::filesystem::path& folder, std::string& error) {
+bool WriteIcons(const std::filesystem::path& folder, const std::string& name, std::string& error) {
     for (const int size : IconSizes()) {
         const std::string square = std::to_string(size) + "x" + std::to_string(size);
         const std::filesystem::path apps = folder / square / "apps";
         std::error_code made;
         std::filesystem::create_directories(apps, made);
-        const std::filesystem::path file = apps / "grubbleton.png";
+        const std::filesystem::path file = apps / (name + ".png");
         if (made || !DrawIcon(size).save(QString::fromStdString(file.string()), "PNG")) {
             error = "cannot write " + file.string();
             return false;

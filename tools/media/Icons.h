@@ -11,9 +11,10 @@ namespace grb::media {
 // The sizes drawn, in pixels.
 std::vector<int> IconSizes();
 
-// Writes FOLDER/NxN/apps/grubbleton.png for every size, as the hicolor theme lays them out, and
-// FOLDER/grubbleton.ico, the Windows programs' icon.
-bool WriteIcons(const std::filesystem::path& folder, std::string& error);
+// Writes FOLDER/NxN/apps/NAME.png for every size, as the hicolor theme lays them out (NAME: the
+// icon's name in the theme, the game's application id), and FOLDER/grubbleton.ico, the Windows
+// programs' icon.
+bool WriteIcons(const std::filesystem::path& folder, const std::string& name, std::string& error);
 
 // The sizes of the Windows icon, in pixels.
 std::vector<int> WindowsIconSizes();
