@@ -1,8 +1,10 @@
-// The picture's scale in a real X display of 1920 × 1080 under a window manager: full screen
-// that keeps the desktop's mode, and the window at 2×. Key events in, screen pixels out.
+// The game in a real X display of 1920 × 1080 under a window manager, as a player on today's
+// desktop has it: full screen that keeps the desktop's mode, the window at 2×, chosen play keys
+// and a game controller. Key and controller events in, screen pixels out.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +29,17 @@ constexpr int kBoardWidth = 560;
 constexpr int kBoardHeight = 400;
 constexpr int kBoardLeft = 36;
 constexpr int kBoardTop = 19 + 28;  // below the menu bar
+// Level 1: the player starts on the floor's row at column 1; the hidden ladder comes in column 25.
+constexpr int kPlayerRow = 18;
+constexpr int kLadderColumn = 25;
+constexpr unsigned long kKhaki = 0xA09654;
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Geometry&) const = default;
 };
 
-class ScaleTest : public ::testing::Test {
+class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         display_ = XOpenDisplay(nullptr);
@@ -45,7 +51,7 @@ protected:
             execlp("openbox", "openbox", static_cast<char*>(nullptr));
             _exit(127);
         }
-        scratch_ = fs::temp_directory_path() / ("grb-scale-" + std::to_string(getpid()));
+        scratch_ = fs::temp_directory_path() / ("grb-desktop-" + std::to_string(getpid()));
         folder_ = scratch_ / "Мои игры";
         fs::remove_all(scratch_);
         fs::create_directories(folder_);
@@ -69,9 +75,13 @@ protected:
         fs::remove_all(scratch_);
     }
 
-    void StartGame(const std::vector<std::string>& arguments) {
+    void StartGame(const std::vector<std::string>& arguments,
+                   const std::vector<std::pair<std::string, std::string>>& environment = {}) {
         game_ = fork();
         if (game_ == 0) {
+            for (const auto& [name, value] : environment) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
             const std::string program = (folder_ / "grubbleton").string();
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& argument : arguments) {
@@ -167,6 +177,45 @@ protected:
         }
         return differing;
     }
+    // The column of the board row that shows the player (his khaki clothes), or -1.
+    int PlayerColumn(Geometry window, int row) {
+        const Screen screen(display_);
+        for (int column = 0; column < 28; ++column) {
+            for (int y = 0; y < 20; ++y) {
+                for (int x = 0; x < 20; ++x) {
+                    if (screen.Pixel(window.x + kBoardLeft + column * 20 + x,
+                                     window.y + kBoardTop + row * 20 + y) == kKhaki) {
+                        return column;
+                    }
+                }
+            }
+        }
+        return -1;
+    }
+    // Gives one press at a time until the player stands in the column: each press is played
+    // by the next player tick, so that none is left over to take him further.
+    bool StepTo(Geometry window, int column, const std::function<void()>& press) {
+        for (int step = 0; step < 60; ++step) {
+            const int before = PlayerColumn(window, kPlayerRow);
+            if (before == column) {
+                return true;
+            }
+            press();
+            WaitUntil([&] { return PlayerColumn(window, kPlayerRow) != before; }, 1s);
+        }
+        return PlayerColumn(window, kPlayerRow) == column;
+    }
+    // Presses until the message that the level is won appears.
+    bool ClimbToVictory(const std::function<void()>& press) {
+        for (int step = 0; step < 60; ++step) {
+            if (WaitForWindow(289, 159, 250ms) != None) {
+                return true;
+            }
+            press();
+        }
+        return false;
+    }
+
     void ToggleFullScreenAt(int left, int top, int scale) {
         RunCommand("xdotool mousemove " + std::to_string(left + 90 * scale) + " " +
                    std::to_string(top + 8 * scale) + " click 1");
@@ -183,7 +232,7 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(ScaleTest, FullScreenScalesThePictureByTwoAndTheWindowZoomsByTwo) {
+TEST_F(DesktopTest, FullScreenScalesThePictureByTwoAndTheWindowZoomsByTwo) {
     // At 1×, windowed: the board as the reference.
     StartGame({"--zoom", "1", "--full-screen", "scaled"});
     const Window window = WaitForWindow(638, 505, 60s);
@@ -235,6 +284,61 @@ TEST_F(ScaleTest, FullScreenScalesThePictureByTwoAndTheWindowZoomsByTwo) {
     ASSERT_NO_FATAL_FAILURE(StartLevel1(zoomed, 2));
     const Geometry at = GeometryOf(zoomed);
     EXPECT_EQ(BlocksDiffering(once, Board(at.x + 2 * kBoardLeft, at.y + 2 * kBoardTop, 2), 2), 0);
+}
+
+TEST_F(DesktopTest, WinsTheFirstLevelWithChosenKeys) {
+    std::ofstream(folder_ / "Media" / "Options.ini")
+        << "Left=A\r\nRight=D\r\nUp=W\r\nDown=S\r\nDig=F\r\n";
+    StartGame({"--zoom", "1"});
+    const Window window = WaitForWindow(638, 505, 60s);
+    ASSERT_NE(window, None) << "no 638 × 505 main window";
+    ASSERT_NO_FATAL_FAILURE(StartLevel1(window, 1));
+    const Geometry at = GeometryOf(window);
+    ASSERT_EQ(PlayerColumn(at, kPlayerRow), 1);
+    // The arrows no longer play.
+    RunCommand("xdotool key --clearmodifiers Right");
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(PlayerColumn(at, kPlayerRow), 1) << "the freed arrow moved the player";
+    ASSERT_TRUE(StepTo(at, kLadderColumn, [] { RunCommand("xdotool key --clearmodifiers d"); }))
+        << "D did not take the player to the ladder's column";
+    EXPECT_TRUE(ClimbToVictory([] { RunCommand("xdotool key --clearmodifiers w"); }))
+        << "W did not climb out";
+}
+
+TEST_F(DesktopTest, WinsTheFirstLevelWithAVirtualController) {
+    const fs::path pad = scratch_ / "pad";
+    ASSERT_EQ(mkfifo(pad.c_str(), 0600), 0);
+    StartGame({"--zoom", "1"}, {{"GRB_VIRTUAL_GAMEPAD", pad.string()}});
+    // Opening for writing waits until the game reads.
+    std::ofstream commands(pad);
+    const auto send = [&](const std::string& line) { commands << line << '\n' << std::flush; };
+    const auto tap = [&](const std::string& button) {
+        send("press " + button);
+        std::this_thread::sleep_for(80ms);
+        send("release " + button);
+    };
+    send("attach");
+    const Window window = WaitForWindow(638, 505, 60s);
+    ASSERT_NE(window, None) << "no 638 × 505 main window";
+    RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
+    RunCommand("xdotool mousemove 1900 1070");
+    RunCommand("xdotool key --clearmodifiers ctrl+F9");
+    ASSERT_NE(WaitForWindow(289, 159, 5s), None) << "no ready message";
+    tap("a");  // the south button confirms the message
+    EXPECT_TRUE(WaitUntil([&] { return WaitForWindow(289, 159, 100ms) == None; }, 5s))
+        << "the south button did not close the ready message";
+    const Geometry at = GeometryOf(window);
+    ASSERT_TRUE(WaitUntil([&] { return PlayerColumn(at, kPlayerRow) == 1; }, 5s));
+
+    // Halfway the controller is pulled out and plugged in again.
+    ASSERT_TRUE(StepTo(at, 10, [&] { tap("dpad_right"); })) << "the d-pad did not walk";
+    send("detach");
+    std::this_thread::sleep_for(700ms);
+    send("attach");
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(StepTo(at, kLadderColumn, [&] { tap("dpad_right"); }))
+        << "the controller plugged in again did not walk";
+    EXPECT_TRUE(ClimbToVictory([&] { tap("dpad_up"); })) << "the d-pad did not climb out";
 }
 
 }  // namespace
