@@ -101,7 +101,12 @@ ClickLabel* ModalWindow::MakeButton(const QString& richText, QRect geometry) {
 
 void ModalWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Centred on the screen of the window behind it: on the picture where it is scaled.
+    QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : nullptr;
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
         const QRect area = screen->geometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
@@ -109,6 +114,9 @@ void ModalWindow::showEvent(QShowEvent* event) {
     // full-screen main window.
     QTimer::singleShot(1, this, [this] {
         PlaceWindow(this, HWND_TOPMOST);
+        // The keys are for this window: a Wayland compositor leaves the keyboard with a
+        // full-screen window unless asked.
+        activateWindow();
         OnFirstTick();
     });
 }
@@ -158,13 +166,15 @@ void frmFormInput::OnFirstTick() {
 
 void ShowMessage(const std::string& text) {
     Shell().strOutputText = text;
-    frmFormDialog window;
+    // Owned by the window behind it, so that a desktop shows it over that window even in full
+    // screen (a Wayland compositor hides other windows behind a full-screen one).
+    frmFormDialog window(WindowBehind());
     RunModal(window);
 }
 
 std::string InputText(const std::string& prompt) {
     Shell().strInputPrompt = prompt;
-    frmFormInput window;
+    frmFormInput window(WindowBehind());
     RunModal(window);
     return Shell().strInputText;
 }
