@@ -54,6 +54,7 @@ void DesktopServices::PrepareMedia() {
         sounds_ = players->makeSoundPlayer();
         music_ = players->makeMusicPlayer();
         makeClip_ = players->makeClipPlayer;
+        openGamepad_ = players->openGamepad;
         // Told on the music's own thread; the news is shown on this one.
         music_->OnOutputLost([this] {
             QMetaObject::invokeMethod(
@@ -160,7 +161,9 @@ void DesktopServices::ShowMainWindow() {
                 *log << timer << ' ' << clock->nsecsElapsed() / 1000 << '\n' << std::flush;
             });
     }
-    gamepad_ = new GamepadKeys(main_.get());
+    // The controller library came with the media module, loaded by the intro's first sound.
+    PrepareMedia();
+    gamepad_ = new GamepadKeys(openGamepad_ != nullptr ? openGamepad_() : nullptr, main_.get());
     frmMain* main = main_.get();
     QObject::connect(gamepad_, &GamepadKeys::KeyPressed, main,
                      [main](int code) { main->PressPadKey(code); });

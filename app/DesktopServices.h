@@ -11,6 +11,7 @@ class QWidget;
 
 namespace grb {
 
+class Gamepad;
 class GamepadKeys;
 
 class ClipPlayer;
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<frmMain> main_;
     // The game controller, taken as keys by the main window.
     GamepadKeys* gamepad_ = nullptr;
+    std::unique_ptr<Gamepad> (*openGamepad_)() = nullptr;
     bool musicLostTold_ = false;
     bool mediaPrepared_ = false;
     ClipPlayer* (*makeClip_)(QWidget* parent) = nullptr;

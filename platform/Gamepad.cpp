@@ -29,4 +29,21 @@ GamepadInputs HeldInputs(const GamepadReadings& readings) {
     return held;
 }
 
+namespace {
+
+class Unplugged final : public Gamepad {
+public:
+    bool Poll() override { return false; }
+    bool IsConnected() const override { return false; }
+    GamepadInputs Held() const override { return 0; }
+    std::string Name() const override { return {}; }
+    GamepadType Type() const override { return GamepadType::None; }
+};
+
+}  // namespace
+
+std::unique_ptr<Gamepad> UnpluggedGamepad() {
+    return std::make_unique<Unplugged>();
+}
+
 }  // namespace grb

@@ -70,5 +70,7 @@ public:
 // The system's controllers: SDL's game controllers where the build has SDL, else a stand-in to
 // which no controller is ever connected.
 std::unique_ptr<Gamepad> OpenGamepad();
+// A gamepad to which no controller is ever connected.
+std::unique_ptr<Gamepad> UnpluggedGamepad();
 
 }  // namespace grb

@@ -43,7 +43,9 @@ bool HasFocus() {
 
 }  // namespace
 
-GamepadKeys::GamepadKeys(QObject* parent) : GamepadKeys(OpenGamepad(), KeyboardRepeat(), parent) {}
+GamepadKeys::GamepadKeys(std::unique_ptr<Gamepad> gamepad, QObject* parent)
+    : GamepadKeys(gamepad != nullptr ? std::move(gamepad) : UnpluggedGamepad(), KeyboardRepeat(),
+                  parent) {}
 
 GamepadKeys::GamepadKeys(std::unique_ptr<Gamepad> gamepad, KeyRepeatTiming timing, QObject* parent)
     : QObject(parent), gamepad_(std::move(gamepad)), repeat_(timing) {

@@ -18,8 +18,8 @@ namespace grb {
 class GamepadKeys : public QObject {
     Q_OBJECT
 public:
-    // The system's controllers (OpenGamepad).
-    explicit GamepadKeys(QObject* parent = nullptr);
+    // The controllers of `gamepad` (none where it is null), repeated as the keyboard repeats.
+    explicit GamepadKeys(std::unique_ptr<Gamepad> gamepad, QObject* parent = nullptr);
     // Any gamepad, such as the tests' own; the repeat follows `timing`.
     GamepadKeys(std::unique_ptr<Gamepad> gamepad, KeyRepeatTiming timing,
                 QObject* parent = nullptr);

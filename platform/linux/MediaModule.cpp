@@ -1,5 +1,6 @@
 // The media players' module: hands the program its sound, music and clip players.
 #include "MediaModule.h"
+#include "Gamepad.h"
 
 #include <QWidget>
 
@@ -22,8 +23,9 @@ grb::ClipPlayer* NewClipPlayer(QWidget* parent) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const grb::MediaPlayers* grb_media_players_1() {
+extern "C" __attribute__((visibility("default"))) const grb::MediaPlayers* grb_media_players_2() {
     grb::UseFfmpegMediaBackend();
-    static const grb::MediaPlayers players{&NewSoundPlayer, &NewMusicPlayer, &NewClipPlayer};
+    static const grb::MediaPlayers players{&NewSoundPlayer, &NewMusicPlayer, &NewClipPlayer,
+                                           &grb::OpenGamepad};
     return &players;
 }

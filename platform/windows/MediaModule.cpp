@@ -1,5 +1,6 @@
 // The media players' module: hands the program its sound, music and clip players.
 #include "MediaModule.h"
+#include "Gamepad.h"
 
 #include <QWidget>
 
@@ -31,7 +32,8 @@ grb::ClipPlayer* NewClipPlayer(QWidget* parent) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) const grb::MediaPlayers* grb_media_players_1() {
-    static const grb::MediaPlayers players{&NewSoundPlayer, &NewMusicPlayer, &NewClipPlayer};
+extern "C" __declspec(dllexport) const grb::MediaPlayers* grb_media_players_2() {
+    static const grb::MediaPlayers players{&NewSoundPlayer, &NewMusicPlayer, &NewClipPlayer,
+                                           &grb::OpenGamepad};
     return &players;
 }
