@@ -128,45 +128,38 @@ int KeyForPlay(const PlayKeys& keys, int keyCode, bool consoleOpen) {
     return keyCode;
 }
 
-std::optional<std::string> ReservedKeyReason(int keyCode, std::string_view unknownKeyName) {
+// What the key is already used for, as a template with a place for its name; empty for a key
+// the game leaves free.
+std::string ReservedUse(int keyCode) {
     switch (keyCode) {
         case kKeyF2:
-            return FillIn(
-                Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею сохраняют уровень."),
-                {KeyInText(keyCode)});
+            return Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею сохраняют уровень.");
         case kKeyF3:
-            return FillIn(Translate("grb::KeyChoice",
-                                    "Клавиша %1 уже занята: ею загружают сохранённый уровень."),
-                          {KeyInText(keyCode)});
+            return Translate("grb::KeyChoice",
+                             "Клавиша %1 уже занята: ею загружают сохранённый уровень.");
         case kKeyF5:
-            return FillIn(
-                Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею ставят игру на паузу."),
-                {KeyInText(keyCode)});
+            return Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею ставят игру на паузу.");
         case kKeyF9:
-            return FillIn(
-                Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею переигрывают уровень."),
-                {KeyInText(keyCode)});
+            return Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею переигрывают уровень.");
         case kKeyCtrl:
-            return FillIn(Translate("grb::KeyChoice",
-                                    "Клавиша %1 уже занята: вместе с ней выбирают команды меню."),
-                          {KeyInText(keyCode)});
+            return Translate("grb::KeyChoice",
+                             "Клавиша %1 уже занята: вместе с ней выбирают команды меню.");
         case kKeyAlt:
-            return FillIn(Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею открывают меню."),
-                          {KeyInText(keyCode)});
+            return Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею открывают меню.");
         case kKeyTab:
-            return FillIn(
-                Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею открывают консоль игры."),
-                {KeyInText(keyCode)});
+            return Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею открывают консоль игры.");
         case kKeyEnter:
-            return FillIn(
-                Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею подтверждают окна игры."),
-                {KeyInText(keyCode)});
+            return Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею подтверждают окна игры.");
         case kKeyEscape:
-            return FillIn(
-                Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею закрывают окна игры."),
-                {KeyInText(keyCode)});
+            return Translate("grb::KeyChoice", "Клавиша %1 уже занята: ею закрывают окна игры.");
         default:
-            break;
+            return {};
+    }
+}
+
+std::optional<std::string> ReservedKeyReason(int keyCode, std::string_view unknownKeyName) {
+    if (const std::string use = ReservedUse(keyCode); !use.empty()) {
+        return FillIn(use, {KeyInText(keyCode)});
     }
     if (KeyShownName(keyCode).empty()) {
         if (unknownKeyName.empty()) {
