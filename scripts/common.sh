@@ -25,6 +25,8 @@ GRB_PACKAGES+=(qt6-wayland)
 # Qt's translation tools: the build turns translations into the game's .qm files, and the tests
 # check that every text the player reads is found by them.
 GRB_PACKAGES+=(qt6-l10n-tools)
+# Qt's own texts in Russian: the file dialogs, the standard buttons, Qt's error messages.
+GRB_PACKAGES+=(qt6-translations-l10n)
 # Building and checking the Debian package (scripts/package.sh, run by the tests too).
 GRB_PACKAGING_PACKAGES=(dpkg-dev file fakeroot lintian desktop-file-utils appstream)
 GRB_TEST_PACKAGES+=("${GRB_PACKAGING_PACKAGES[@]}")

@@ -2,6 +2,7 @@
 #include "Translations.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QString>
 #include <QTranslator>
 
@@ -15,18 +16,31 @@ std::string TranslateWithQt(const char* context, const char* text) {
     return QCoreApplication::translate(context, text).toStdString();
 }
 
-}  // namespace
-
-bool InstallTranslations(const std::filesystem::path& media, const QLocale& locale) {
+// Installs the translation `name`_LANGUAGE.qm from `folder`; false where there is none.
+bool InstallTranslator(const QLocale& locale, const QString& name, const QString& folder) {
     auto* translator = new QTranslator(QCoreApplication::instance());
-    const QString folder = QString::fromStdString((media / "translations").string());
-    if (!translator->load(locale, QStringLiteral("grubbleton"), QStringLiteral("_"), folder) ||
+    if (!translator->load(locale, name, QStringLiteral("_"), folder) ||
         !QCoreApplication::installTranslator(translator)) {
         delete translator;
         return false;
     }
-    SetTranslator(&TranslateWithQt);
     return true;
+}
+
+}  // namespace
+
+bool InstallTranslations(const std::filesystem::path& media, const QLocale& locale) {
+    const QString folder = QString::fromStdString((media / "translations").string());
+    const bool translated = InstallTranslator(locale, QStringLiteral("grubbleton"), folder);
+    if (translated) {
+        SetTranslator(&TranslateWithQt);
+    }
+    // Qt's own texts (file dialogs, standard buttons, its error messages) speak the language
+    // the game's texts are shown in: the player's where the game has a translation for it, else
+    // Russian, in which they are written.
+    InstallTranslator(translated ? locale : QLocale(QLocale::Russian, QLocale::Russia),
+                      QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    return translated;
 }
 
 }  // namespace grb

@@ -302,6 +302,12 @@ TEST_F(TranslatedTexts, StayRussianWhereThePlayersLanguageHasNone) {
     EXPECT_FALSE(InstallTranslations(media, QLocale(QLocale::German, QLocale::Germany)));
     EXPECT_FALSE(InstallTranslations(scratch_.path() / "missing"));
     EXPECT_EQ(messages::Ready(), "Вы готовы? Тогда нажмите ''OK''!");
+    // Qt's own texts speak Russian with them: the standard buttons, the file dialogs, the
+    // errors of a file being saved.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
+    EXPECT_NE(QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable"),
+              QStringLiteral("Existing file %1 is not writable"));
 }
 
 }  // namespace
