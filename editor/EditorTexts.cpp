@@ -3,7 +3,9 @@
 #include "EditorTexts.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QLocale>
+#include <string_view>
 
 #include "LevelModel.h"
 
@@ -35,6 +37,23 @@ QString ItemText(const LevelFormatError& error) {
                 .arg(error.value);
     }
     return {};
+}
+
+// A piece of a damaged file as the user can read it: control characters and bytes that are no
+// UTF-8 become "?", and a piece longer than `longest` characters is cut short with "…".
+QString PrintableExcerpt(std::string_view bytes, qsizetype longest = 24) {
+    const QList<uint> characters =
+        QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUcs4();
+    QString text;
+    for (qsizetype i = 0; i < characters.size() && i < longest; ++i) {
+        const char32_t c = characters[i];
+        text += QChar::isPrint(c) && c != QChar::ReplacementCharacter ? QString::fromUcs4(&c, 1)
+                                                                      : QStringLiteral("?");
+    }
+    if (characters.size() > longest) {
+        text += QStringLiteral("…");
+    }
+    return text;
 }
 
 QString LineText(const LevelFormatError& error) {
@@ -186,7 +205,7 @@ QString FormatFaultText(const LevelFormatError& error) {
                        "grb::EditorTexts",
                        "это не уровень: первая запись — «%1», а уровень начинается словом "
                        "«grubbleton»")
-                .arg(QString::fromStdString(error.text).left(40));
+                .arg(PrintableExcerpt(error.text));
         case FormatProblem::ItemMissing:
             return QCoreApplication::translate("grb::EditorTexts", "текст обрывается: нет %1")
                 .arg(ItemText(error));
@@ -214,7 +233,7 @@ QString FormatFaultText(const LevelFormatError& error) {
             return QCoreApplication::translate("grb::EditorTexts", "число врагов отрицательно: %1")
                 .arg(error.value);
     }
-    return QString::fromStdString(error.what());
+    return PrintableExcerpt(error.what(), 200);
 }
 
 QString GridSourceText(const GridSourceProblem& problem, int appleCount) {

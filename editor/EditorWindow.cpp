@@ -65,6 +65,9 @@ EditorWindow::EditorWindow(std::filesystem::path media, QWidget* parent)
     BuildDocks();
     BuildMenus();
     connect(&model_, &LevelModel::documentChanged, this, &EditorWindow::UpdateTitle);
+    // The asterisk says exactly what the prompts ask about: the level differs from its file.
+    connect(model_.undoStack(), &QUndoStack::cleanChanged, this,
+            [this](bool clean) { setWindowModified(!clean); });
     connect(&model_, &LevelModel::changed, this, [this] {
         UpdateTitle();
         ShowCell(hovered_.x(), hovered_.y());  // what the pointer's cell holds now
@@ -244,13 +247,23 @@ bool EditorWindow::OpenFile(const QString& path) {
     if (path == model_.path() && !model_.isModified()) {
         return true;
     }
-    if (!MaySetLevelAside()) {
-        return false;
-    }
-    if (std::optional<QString> problem = model_.Open(path)) {
+    // The file is read first: a damaged one is refused without a question about the changes.
+    LevelFile level;
+    if (std::optional<QString> problem = LevelModel::Read(path, level)) {
         Warn(*problem + QLatin1Char(' ') + tr("Редактируемый уровень остался прежним."));
         return false;
     }
+    if (!MaySetLevelAside()) {
+        return false;
+    }
+    // Saving the changes may have written that very file: what it holds now is opened.
+    if (QFileInfo(model_.path()) == QFileInfo(path)) {
+        if (std::optional<QString> problem = LevelModel::Read(path, level)) {
+            Warn(*problem);
+            return false;
+        }
+    }
+    model_.Load(path, std::move(level));
     RememberRecent(path);
     return true;
 }
@@ -321,7 +334,10 @@ bool EditorWindow::AddToLevelSet() {
         return false;
     }
     // Editing goes on in the set's new file, which holds the level as it stands.
-    model_.Save(path);
+    if (std::optional<QString> problem = model_.Save(path)) {
+        Warn(*problem);
+        return false;
+    }
     return true;
 }
 

@@ -36,7 +36,8 @@ public:
     QMenu* recentMenu() const { return recent_; }
 
     // The commands of the file menu; each asks before unsaved changes are lost, and says what
-    // went wrong in a message window. True when done.
+    // went wrong in a message window. True when done. A file is read before the question: one
+    // that cannot be opened costs no question.
     bool NewLevel();
     bool OpenFile(const QString& path);
     bool Save();

@@ -61,22 +61,34 @@ int LevelModel::levelNumber() const {
     return number && value > 0 && value <= INT16_MAX ? value : 1;
 }
 
-void LevelModel::NewLevel() {
+EditedLevel LevelModel::FreshLevel() {
     EditedLevel level;
     for (auto& column : level.grid.cells) {
         column[kRows - 1] = Brick;
     }
     level.grid.playerX = kNewPlayerColumn * kCellSize;
     level.grid.playerY = (kRows - 2) * kCellSize;
+    return level;
+}
+
+void LevelModel::ForgetHistory() {
+    strokeBefore_.reset();
     undo_.clear();
+    // clear() leaves an empty stack as it was, and one whose clean state was dropped (its file
+    // gone) would stay modified: the level as it stands is the clean one from here on.
+    undo_.setClean();
+}
+
+void LevelModel::NewLevel() {
     path_.clear();
     format_ = LevelFormat::Packed;
     comments_.clear();
-    Apply(level);
+    ForgetHistory();
+    Apply(FreshLevel());
     emit documentChanged();
 }
 
-std::optional<QString> LevelModel::Open(const QString& path) {
+std::optional<QString> LevelModel::Read(const QString& path, LevelFile& level) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -86,29 +98,44 @@ std::optional<QString> LevelModel::Open(const QString& path) {
     if (file.error() != QFileDevice::NoError) {
         return tr("Не удалось прочитать файл «%1»: %2.").arg(name, file.errorString());
     }
-    LevelFile level;
     try {
         level =
             ParseLevelFile(std::string_view(bytes.constData(), bytes.size()), IsPackedName(path));
     } catch (const LevelFormatError& error) {
-        return tr("Файл «%1» не открыт: %2.").arg(name, FormatFaultText(error));
+        return tr("Файл «%1» повреждён и не открыт: %2.").arg(name, FormatFaultText(error));
     }
-    undo_.clear();
+    return std::nullopt;
+}
+
+void LevelModel::Load(const QString& path, LevelFile level) {
     path_ = path;
     format_ = level.format;
     comments_ = std::move(level.comments);
     EditedLevel edited;
     edited.grid = std::move(level.grid);
     edited.applesFollowBoard = edited.grid.apples == BoardApples(edited.grid.cells);
+    ForgetHistory();
     Apply(edited);
     emit documentChanged();
+}
+
+std::optional<QString> LevelModel::Open(const QString& path) {
+    LevelFile level;
+    if (std::optional<QString> problem = Read(path, level)) {
+        return problem;
+    }
+    Load(path, std::move(level));
     return std::nullopt;
 }
 
 void LevelModel::SetPath(const QString& path) {
     path_ = path;
     if (path.isEmpty()) {
-        undo_.resetClean();
+        if (level_ == FreshLevel()) {
+            undo_.setClean();
+        } else {
+            undo_.resetClean();
+        }
     }
     emit documentChanged();
 }

@@ -39,20 +39,27 @@ public:
     // The file: empty path for a level never saved.
     const QString& path() const { return path_; }
     LevelFormat format() const { return format_; }
+    // Whether the level differs from its file; a level without a file is measured against a
+    // fresh one. The undo stack's clean state says it.
     bool isModified() const { return !undo_.isClean(); }
     // The level's number for a grbsim script: the file's name when it is a number ("7.grb").
     int levelNumber() const;
 
     // A fresh level: a floor of brick along the bottom and the player on it, no file.
     void NewLevel();
-    // Reads the file; on failure returns the reason for the user and changes nothing.
+    // Reads and parses the file without touching the level being edited; on failure returns
+    // the reason for the user.
+    static std::optional<QString> Read(const QString& path, LevelFile& level);
+    // Puts a level read from `path` in place of the one being edited, with no unsaved changes.
+    void Load(const QString& path, LevelFile level);
+    // Read, then Load; on failure returns the reason for the user and changes nothing.
     std::optional<QString> Open(const QString& path);
     // Writes the level: packed for a name ending in ".grb", else a grid source (or a plain level
     // text when that is what was opened there). On failure returns the reason for the user and
     // leaves the file as it was.
     std::optional<QString> Save(const QString& path);
     // The file has moved (a level set renumbered it), or is gone (an empty path): the level is
-    // then unsaved.
+    // then unsaved, unless it is a fresh level's board, which a new level is anyway.
     void SetPath(const QString& path);
     // The bytes Save would write for that name, or the reason it cannot.
     std::optional<QString> FileBytes(const QString& path, std::string& bytes) const;
@@ -83,6 +90,9 @@ signals:
 
 private:
     friend class LevelEdit;
+    static EditedLevel FreshLevel();
+    // The undo history starts again at the level as it stands, which is its file's.
+    void ForgetHistory();
     void Apply(const EditedLevel& level);
     void ApplyPaint(int column, int row, Tool tool);
     void ApplyClear(int column, int row);

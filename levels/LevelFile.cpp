@@ -7,6 +7,7 @@
 #include "LevelFormatError.h"
 #include "LevelPacker.h"
 #include "LevelSource.h"
+#include "modCrypto.h"
 
 namespace grb {
 
@@ -52,6 +53,14 @@ LevelFile ParseLevelFile(std::string_view bytes, bool packed) {
         file.comments = CommentLines(bytes);
     }
     return file;
+}
+
+bool LooksPacked(std::string_view bytes) {
+    return bytes.starts_with(kMagicTag) || bytes.find('\n') == std::string_view::npos;
+}
+
+LevelFile ParseAnyLevelFile(std::string_view bytes) {
+    return ParseLevelFile(bytes, !LooksLikePlainLevel(bytes) && LooksPacked(bytes));
 }
 
 std::optional<GridSourceProblem> WhyNoGridSource(const LevelGrid& grid) {

@@ -25,6 +25,14 @@ struct LevelFile {
 // LevelFormatError naming the first problem.
 LevelFile ParseLevelFile(std::string_view bytes, bool packed);
 
+// Whether bytes that are no plain level text hold a packed level file rather than a grid source.
+// A packed file begins with its tag "grb" and is one line; a grid source can do neither (its
+// first line is a comment or cells, and it has twenty rows), so no level is taken for the other
+// kind, and a damaged file is reported as the kind it looks like.
+bool LooksPacked(std::string_view bytes);
+// ParseLevelFile deciding by the bytes alone, whatever the file is named.
+LevelFile ParseAnyLevelFile(std::string_view bytes);
+
 // What a grid source cannot say about a level, and the cell it concerns.
 enum class GridSourceLimit {
     AppleCount,  // an apple count other than the board's

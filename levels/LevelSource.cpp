@@ -12,6 +12,16 @@ namespace grb {
 
 namespace {
 
+// A piece of a damaged text fit for a message on a terminal: printable ASCII, every other byte
+// as "?", and at most `longest` characters before "...".
+std::string PrintablePiece(std::string_view text, std::size_t longest = 24) {
+    std::string piece;
+    for (const char c : text.substr(0, longest)) {
+        piece += c >= ' ' && c <= '~' ? c : '?';
+    }
+    return text.size() > longest ? piece + "..." : piece;
+}
+
 bool IsBlankLine(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) {
         return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -45,8 +55,9 @@ std::int16_t ReadItem(ItemReader& reader, LevelItem item, const std::string& wha
     try {
         return reader.ReadInt16();
     } catch (const ReadError& reason) {
-        LevelFormatError error(missing ? FormatProblem::ItemMissing : FormatProblem::ItemNotANumber,
-                               "cannot read the " + what + ": " + reason.what());
+        LevelFormatError error(
+            missing ? FormatProblem::ItemMissing : FormatProblem::ItemNotANumber,
+            "cannot read the " + what + ": " + PrintablePiece(reason.what(), 80));
         error.item = item;
         error.column = column;
         error.row = row;
@@ -227,9 +238,9 @@ LevelGrid ReadPlainLevel(std::string_view plain) {
                                "the text is empty; a level starts with \"grubbleton\"");
     }
     if (magic != kMagicWord) {
-        LevelFormatError error(
-            FormatProblem::NotALevel,
-            "the first item is \"" + magic + "\"; a level starts with \"grubbleton\"");
+        LevelFormatError error(FormatProblem::NotALevel,
+                               "the first item is \"" + PrintablePiece(magic) +
+                                   "\"; a level starts with \"grubbleton\"");
         error.text = magic;
         throw error;
     }

@@ -1,46 +1,21 @@
-// grblevelcheck: reports what keeps level sources from being played through.
+// grblevelcheck: reports what keeps level files from being played through.
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "Conversions.h"
 #include "LevelCheck.h"
-#include "LevelSource.h"
+#include "LevelFile.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: grblevelcheck FILE...\n"
-    "  Each FILE is a grid source or a plain level text. Prints one line per problem and\n"
-    "  exits with 1 when any file has one, 2 when a file cannot be read.\n";
-
-// A plain level text read the way the game reads it.
-grb::LevelGrid ParsePlainLevel(const std::string& text) {
-    grb::ItemReader reader(text);
-    reader.ReadText();  // the magic word, already seen
-    grb::LevelGrid grid;
-    for (auto& column : grid.cells) {
-        for (std::int16_t& cell : column) {
-            cell = reader.ReadInt16();
-            if (cell < grb::Empty || cell > grb::HiddenLadder) {
-                throw std::invalid_argument("tile code " + std::to_string(cell) + " out of range");
-            }
-        }
-    }
-    grid.apples = reader.ReadInt16();
-    grid.playerX = reader.ReadInt16();
-    grid.playerY = reader.ReadInt16();
-    const int count = reader.ReadInt16();
-    for (int i = 0; i < count; ++i) {
-        const int x = reader.ReadInt16();
-        const int y = reader.ReadInt16();
-        grid.enemies.emplace_back(x, y);
-    }
-    return grid;
-}
+    "  Each FILE is a grid source, a plain level text or a packed level file (.grb), told\n"
+    "  apart by what it holds. Prints one line per problem and exits with 1 when any file\n"
+    "  has one, 2 when a file cannot be read.\n";
 
 }  // namespace
 
@@ -61,10 +36,7 @@ int main(int argc, char** argv) {
         const std::string text(std::istreambuf_iterator<char>(in), {});
         std::vector<std::string> problems;
         try {
-            const grb::LevelGrid grid = grb::LooksLikePlainLevel(text)
-                                            ? ParsePlainLevel(text)
-                                            : grb::ParseLevelSource(text);
-            problems = grb::CheckLevel(grid);
+            problems = grb::CheckLevel(grb::ParseAnyLevelFile(text).grid);
         } catch (const std::exception& error) {
             problems.push_back(std::string("unreadable: ") + error.what());
         }

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <random>
 
 #include "BoardCanvas.h"
 #include "ChecksPanel.h"
@@ -83,10 +84,51 @@ void AnswerNextMessage(const QString& text) {
     timer->start();
 }
 
+// Every message window that opens while it lives is answered with the button named `answer`,
+// else closed as Esc closes it (the question called off, the warning taken note of); its text
+// is kept.
+class MessageWatch {
+public:
+    MessageWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            texts << box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == answer) {
+                    button->click();
+                    return;
+                }
+            }
+            box->close();
+        });
+        timer_.start(10);
+    }
+    QString answer;
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
 QPoint CellCentre(const BoardCanvas& canvas, int column, int row) {
     const QRect board = canvas.BoardRect();
     const int cell = kCellSize * canvas.zoom();
     return board.topLeft() + QPoint(column * cell + cell / 2, row * cell + cell / 2);
+}
+
+// A Media folder of `count` packed levels, each told apart by a cell of its own, and Levels.ini.
+void MakeLevelSet(const QString& media, int count) {
+    QVERIFY(QDir().mkpath(media));
+    for (int number = 1; number <= count; ++number) {
+        LevelModel model;
+        model.Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+        model.Paint(number + 6, 10, Tool::Empty);
+        QVERIFY(!model.Save(QStringLiteral("%1/%2.grb").arg(media).arg(number)));
+    }
+    WriteBytes(media + QStringLiteral("/Levels.ini"), QByteArray::number(count) + "\r\n");
 }
 
 class EditorTest : public QObject {
@@ -419,6 +461,108 @@ private slots:
         QVERIFY(window.close());
     }
 
+    // The asterisk and the question both mean "the level differs from its file", whatever the
+    // level set has done to that file.
+    void ModifiedMeansDiffersFromItsFile() {
+        const QString media = folder_.filePath(QStringLiteral("Set"));
+        MakeLevelSet(media, 3);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        EditorWindow window({});
+        QVERIFY(window.OpenLevelSet(media));
+        LevelSetPanel* panel = window.levelSet();
+        const auto doubleClick = [&](int number) {
+            emit panel->list()->itemDoubleClicked(panel->list()->item(number - 1));
+        };
+        MessageWatch watch;
+
+        // A fresh level added to the set and removed again is a fresh level without a file.
+        QVERIFY(window.AddToLevelSet());
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(!panel->RemoveLevel(4));
+        QVERIFY(window.model().path().isEmpty());
+        QVERIFY(!window.isWindowModified());
+        doubleClick(2);
+        QVERIFY(window.model().path().endsWith(QStringLiteral("/2.grb")));
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(watch.texts, QStringList());
+
+        // The level being edited removed from the set: only the editor holds it now. Dropped,
+        // the next level opens as its file, with nothing to undo, and asks nothing after.
+        QVERIFY(!panel->RemoveLevel(2));
+        QVERIFY(window.isWindowModified());
+        watch.answer = QStringLiteral("Не сохранять");
+        doubleClick(1);
+        QCOMPARE(watch.texts.size(), 1);
+        QVERIFY(window.model().path().endsWith(QStringLiteral("/1.grb")));
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(!window.model().undoStack()->canUndo());
+        watch.answer.clear();
+        watch.texts.clear();
+        doubleClick(2);
+        QVERIFY(window.NewLevel());
+        QVERIFY(window.OpenFile(media + QStringLiteral("/1.grb")));
+        QCOMPARE(watch.texts, QStringList());
+
+        // An edit undone is no change; redone it is, and New asks.
+        window.model().Paint(3, 3, Tool::Apple);
+        QVERIFY(window.isWindowModified());
+        window.model().undoStack()->undo();
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(window.NewLevel());
+        QCOMPARE(watch.texts, QStringList());
+        QVERIFY(window.OpenFile(media + QStringLiteral("/1.grb")));
+        window.model().Paint(3, 3, Tool::Apple);
+        window.model().undoStack()->undo();
+        window.model().undoStack()->redo();
+        QVERIFY(window.isWindowModified());
+        watch.answer = QStringLiteral("Отмена");
+        QVERIFY(!window.NewLevel());
+        QCOMPARE(watch.texts.size(), 1);
+        QVERIFY(window.isWindowModified());
+        QCOMPARE(window.model().grid().cells[3][3], std::int16_t{Apple});
+    }
+
+    // A damaged file is refused before anything is asked, so the changes being edited stay
+    // unsaved and unquestioned; the message says the file is damaged and shows only readable
+    // text, however the file's bytes look.
+    void DamagedFilesAreRefusedBeforeTheQuestion() {
+        std::mt19937 random(20240611);
+        QByteArray noise;
+        for (int i = 0; i < 5000; ++i) {
+            noise += static_cast<char>(random());
+        }
+        const std::pair<const char*, QByteArray> cases[] = {
+            {"noise.grb", noise},
+            {"noise.txt", noise},
+            // Decodes to a first record of control characters, bytes that are no UTF-8 and a
+            // long run of letters.
+            {"binary.grb", QByteArray("\x01\x02\xff\xfe\x1b[2J") + QByteArray(300, 'z') + ",0"},
+            {"row.txt", "....\n....P..*\n..x.\n"},
+        };
+        EditorWindow window({});
+        window.model().Paint(5, 5, Tool::Brick);
+        const EditedLevel edited = window.model().level();
+        MessageWatch watch;
+        for (const auto& [name, bytes] : cases) {
+            const QString path = folder_.filePath(QString::fromLatin1(name));
+            WriteBytes(path, bytes);
+            watch.texts.clear();
+            QVERIFY2(!window.OpenFile(path), name);
+            QCOMPARE(watch.texts.size(), 1);  // the warning, no question before it
+            const QString& text = watch.texts.front();
+            QVERIFY2(text.contains(QStringLiteral("повреждён")), qPrintable(text));
+            QVERIFY2(text.size() < 300, qPrintable(text));
+            for (const QChar c : text) {
+                QVERIFY2(c.isPrint() && c != QChar::ReplacementCharacter, qPrintable(text));
+            }
+            QCOMPARE(window.model().level(), edited);
+            QVERIFY(window.model().path().isEmpty());
+            QVERIFY(window.isWindowModified());
+        }
+    }
+
     // The proof: found in the background, the script, its length and time shown, saved, and
     // played back to the win; a change of the level makes it stale.
     void ProvesAndReplaysTheLevel() {
@@ -470,14 +614,10 @@ private slots:
     // edited following its file, and proven as a whole.
     void KeepsALevelSetInStep() {
         const QString media = folder_.filePath(QStringLiteral("Media"));
-        QVERIFY(QDir().mkpath(media));
-        for (int number = 1; number <= 3; ++number) {
-            LevelModel model;
-            model.Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
-            model.Paint(number + 6, 10, Tool::Empty);  // tells the levels apart
-            QVERIFY(!model.Save(QStringLiteral("%1/%2.grb").arg(media).arg(number)));
+        MakeLevelSet(media, 3);
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        WriteBytes(media + QStringLiteral("/Levels.ini"), "3\r\n");
         const QByteArray first = ReadBytes(media + QStringLiteral("/1.grb"));
         const QByteArray second = ReadBytes(media + QStringLiteral("/2.grb"));
         const QByteArray third = ReadBytes(media + QStringLiteral("/3.grb"));

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "LevelCheck.h"
 #include "LevelFixture.h"
+#include "LevelPacker.h"
 #include "LevelSource.h"
 #include "ShippedLevels.h"
 
@@ -127,24 +129,78 @@ TEST(ReachableCells, HiddenLaddersCountOnlyOnceShown) {
     EXPECT_TRUE(ReachableCells(RevealedBoard(grid.cells), start)[top]);
 }
 
+// Runs grblevelcheck in `folder` on `files`: its exit status and everything it printed.
+std::pair<int, std::string> RunLevelCheck(const fs::path& folder, const std::string& files) {
+    const std::string command = "cd '" + folder.string() + "' && '" +
+                                (fs::path(GRB_BIN_DIR) / "grblevelcheck").string() + "' " + files +
+                                " > out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          ReadFile(folder / "out.txt"));
+}
+
 // The tool reports every file's problems and says so in its exit status.
 TEST(Grblevelcheck, ExitStatusSaysWhetherAnyFileHasAProblem) {
     const fs::path folder = MakeTempFolder();
     WriteFile(folder / "good.txt", GridSource(kSmallLevel));
     WriteFile(folder / "bad.txt", GridSource({"^.......", "^.......", "^P..#*#."}));
-    const auto run = [&](const std::string& files) {
-        const std::string command = "cd '" + folder.string() + "' && '" +
-                                    (fs::path(GRB_BIN_DIR) / "grblevelcheck").string() + "' " +
-                                    files + " > out.txt 2>&1";
-        const int status = std::system(command.c_str());
-        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                              ReadFile(folder / "out.txt"));
-    };
+    const auto run = [&](const std::string& files) { return RunLevelCheck(folder, files); };
     EXPECT_EQ(run("good.txt"), std::make_pair(0, std::string()));
     EXPECT_EQ(run("good.txt bad.txt"),
               std::make_pair(1, std::string("bad.txt: no path reaches the apple at column 6, "
                                             "row 3\n")));
     EXPECT_EQ(run("good.txt missing.txt").first, 2);
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
+// Packed level files are checked as well as sources, told apart by what they hold, not by
+// their names; a damaged one is reported in readable words.
+TEST(Grblevelcheck, ReadsPackedLevelFiles) {
+    const fs::path folder = MakeTempFolder();
+    const std::string hopeless = PackText(ToPlainText(Grid({"^.......", "^.......", "^P..#*#."})));
+    const std::string shipped = ReadFile(fs::path(GRB_BIN_DIR) / "Media" / "1.grb");
+    ASSERT_FALSE(shipped.empty());
+    std::string noise = "grb|";
+    std::mt19937 random(97);
+    for (int i = 0; i < 400; ++i) {
+        noise += static_cast<char>(random());
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int status;
+        std::string output;  // what the tool prints after "NAME: "; a prefix for unreadable files
+    };
+    const Case cases[] = {
+        {"good.grb", PackText(ToPlainText(Grid(kSmallLevel))), 0, ""},
+        // A packed level under a source's name is still read as packed.
+        {"hopeless.txt", hopeless, 1, "no path reaches the apple at column 6, row 3"},
+        {"half.grb", shipped.substr(0, shipped.size() / 2), 1, "unreadable: cannot read the tile"},
+        {"noise.grb", noise, 1, "unreadable: "},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder / c.name, c.bytes);
+        const auto [status, output] = RunLevelCheck(folder, c.name);
+        EXPECT_EQ(status, c.status) << c.name << ": " << output;
+        if (c.status == 0) {
+            EXPECT_EQ(output, "") << c.name;
+        } else {
+            EXPECT_TRUE(output.starts_with(std::string(c.name) + ": " + c.output))
+                << c.name << ": " << output;
+            EXPECT_TRUE(std::all_of(output.begin(), output.end(),
+                                    [](char ch) { return ch == '\n' || (ch >= ' ' && ch <= '~'); }))
+                << c.name << ": " << output;
+        }
+    }
+    // Every level the game ships, in the packed form the game reads, at once.
+    std::string shippedFiles;
+    for (const int number : ShippedLevels()) {
+        shippedFiles +=
+            " '" + (fs::path(GRB_BIN_DIR) / "Media" / (std::to_string(number) + ".grb")).string() +
+            "'";
+    }
+    EXPECT_EQ(RunLevelCheck(folder, shippedFiles), std::make_pair(0, std::string()));
     std::error_code error;
     fs::remove_all(folder, error);
 }
