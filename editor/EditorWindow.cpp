@@ -295,8 +295,14 @@ bool EditorWindow::SaveTo(const QString& path) {
         return false;
     }
     if (std::optional<QString> problem = model_.Save(path)) {
-        Warn(*problem);
-        return false;
+        // The level is still only here: another place is offered at once.
+        QMessageBox box(QMessageBox::Warning, tr("Редактор уровней"), *problem,
+                        QMessageBox::NoButton, this);
+        QPushButton* elsewhere = box.addButton(tr("Сохранить как..."), QMessageBox::AcceptRole);
+        box.addButton(tr("Отмена"), QMessageBox::RejectRole);
+        box.setDefaultButton(elsewhere);
+        box.exec();
+        return box.clickedButton() == elsewhere && SaveAs();
     }
     RememberRecent(path);
     if (levelSet_->set().NumberOf(path) > 0) {

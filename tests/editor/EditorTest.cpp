@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -459,6 +460,37 @@ private slots:
         QVERIFY(window.isVisible());
         AnswerNextMessage(QStringLiteral("Не сохранять"));
         QVERIFY(window.close());
+    }
+
+    // A write that fails offers another place at once; cancelling keeps the level unsaved.
+    void OffersAnotherPlaceWhenAWriteFails() {
+        const QString blocker = folder_.filePath(QStringLiteral("blocker"));
+        WriteBytes(blocker, "a file where a folder should be");
+        const QString unwritable = blocker + QStringLiteral("/level.grb");
+        const QString elsewhere = folder_.filePath(QStringLiteral("elsewhere.grb"));
+        EditorWindow window({});
+        window.model().Paint(5, 5, Tool::Brick);
+
+        AnswerNextMessage(QStringLiteral("Отмена"));
+        QVERIFY(!window.SaveTo(unwritable));
+        QVERIFY(window.model().isModified());
+
+        AnswerNextMessage(QStringLiteral("Сохранить как..."));
+        QTimer dialogWatch;
+        QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialogWatch.stop();
+                dialog->selectFile(elsewhere);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        });
+        dialogWatch.start(10);
+        QVERIFY(window.SaveTo(unwritable));
+        QVERIFY(!window.model().isModified());
+        QCOMPARE(window.model().path(), elsewhere);
+        LevelModel saved;
+        QVERIFY(!saved.Open(elsewhere));
+        QCOMPARE(saved.grid().cells[5][5], std::int16_t{Brick});
     }
 
     // The asterisk and the question both mean "the level differs from its file", whatever the
