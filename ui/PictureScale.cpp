@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ProgramServices.h"
+
 namespace grb {
 
 namespace {
@@ -133,7 +135,6 @@ void PictureStage::Enter() {
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     backdrop_->show();
     backdrop_->lower();
-    PlacePage();
     if (screen != nullptr && window_->windowHandle() != nullptr) {
         window_->windowHandle()->setScreen(screen);
     }
@@ -182,6 +183,18 @@ bool PictureStage::eventFilter(QObject* watched, QEvent* event) {
         PlacePage();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void EnterChosenFullScreen(ProgramServices& services, PictureStage& stage) {
+    if (!PrefersScaledFullScreen()) {
+        SetPictureScale(1);
+        if (services.EnterFullScreenMode()) {
+            SetModeSwitched(true);
+            return;
+        }
+    }
+    SetModeSwitched(false);
+    stage.Enter();
 }
 
 }  // namespace grb

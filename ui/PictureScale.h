@@ -15,6 +15,9 @@ class QWidget;
 
 namespace grb {
 
+class PictureStage;
+class ProgramServices;
+
 // The size of the picture a 640 × 480 screen shows.
 inline constexpr QSize kModeSize(640, 480);
 
@@ -71,5 +74,10 @@ private:
     QSize pageSize_;
     QSize minimumSize_, maximumSize_;
 };
+
+// Full screen the way the player chose it, for the window of `stage`: the display switched to
+// 640 × 480 and the picture drawn at 1×, where he keeps that and the system can; otherwise the
+// picture scaled on the desktop's mode.
+void EnterChosenFullScreen(ProgramServices& services, PictureStage& stage);
 
 }  // namespace grb

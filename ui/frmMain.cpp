@@ -331,7 +331,7 @@ void frmMain::ToggleFullScreen() {
     services_.PlaceOnTop(GameWindow::Main, on);
     if (on) {
         ShowEmptyCaption();
-        EnterFullScreen();
+        EnterChosenFullScreen(services_, *stage_);
     } else {
         setWindowTitle(QString::fromUtf8(kProductName.data(), kProductName.size()));
         LeaveFullScreen();
@@ -348,20 +348,6 @@ void frmMain::ToggleFullScreen() {
         ShowMessageHoldingGame(game_, text.arg(config).toStdString());
         FlushBoard();
     }
-}
-
-// The display switches to 640 × 480 where the player wants it and the system can; otherwise the
-// picture is scaled on the desktop's mode.
-void frmMain::EnterFullScreen() {
-    if (!PrefersScaledFullScreen()) {
-        SetPictureScale(1);
-        if (services_.EnterFullScreenMode()) {
-            SetModeSwitched(true);
-            return;
-        }
-    }
-    SetModeSwitched(false);
-    stage_->Enter();
 }
 
 void frmMain::LeaveFullScreen() {
@@ -527,7 +513,7 @@ void frmMain::OpenSettings() {
         const bool fullScreen = Action(MenuItem::mnuFullScreen)->isChecked();
         if (fullScreen && kindChanged) {
             LeaveFullScreen();
-            EnterFullScreen();
+            EnterChosenFullScreen(services_, *stage_);
         } else if (!fullScreen) {
             SetPictureScale(WindowZoom());
         }

@@ -91,7 +91,6 @@ private:
     void BuildMenus();
     void Choose(MenuItem item);
     void ToggleFullScreen();
-    void EnterFullScreen();
     void LeaveFullScreen();
     void LayOutPage();
     void ShowEmptyCaption();

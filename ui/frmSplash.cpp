@@ -177,18 +177,8 @@ frmSplash::frmSplash(ProgramServices& services, GameFolders& folders)
 }
 
 void frmSplash::Form_Load() {
-    bool scaled = false;
-    if (ConfigSaysFullScreen(folders_)) {
-        // The display switches to 640 × 480 where the player wants it and the system can;
-        // otherwise the picture is scaled on the desktop's mode.
-        bool switched = false;
-        if (!PrefersScaledFullScreen()) {
-            SetPictureScale(1);
-            switched = services_.EnterFullScreenMode();
-        }
-        SetModeSwitched(switched);
-        scaled = !switched;
-    } else {
+    const bool fullScreen = ConfigSaysFullScreen(folders_);
+    if (!fullScreen) {
         setWindowTitle(QString::fromUtf8(kProduct.data(), kProduct.size()));
         setFixedHeight(Px(8250));
         page_->resize(size());
@@ -196,8 +186,8 @@ void frmSplash::Form_Load() {
     }
     services_.Randomize(services_.Clock());
     move(0, 0);
-    if (scaled) {
-        stage_->Enter();
+    if (fullScreen) {
+        EnterChosenFullScreen(services_, *stage_);
     }
 }
 
