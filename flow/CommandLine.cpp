@@ -2,6 +2,7 @@
 // and the help. Every other argument is left for Qt (-platform, -style, ...).
 #include "CommandLine.h"
 
+#include "Conversions.h"
 #include "Texts.h"
 
 namespace grb {
@@ -34,16 +35,6 @@ std::optional<std::string> OptionValue(std::string_view option, int argc, const 
     }
     ++at;
     return std::string(argv[at]);
-}
-
-std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lowered;
 }
 
 }  // namespace
@@ -96,9 +87,9 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
                     CommandLineFault::Kind::MissingValue, std::string(kFullScreenOption), {}};
                 return read;
             }
-            if (Lowered(*kind) == "scaled") {
+            if (SameIgnoringCase(*kind, "scaled")) {
                 read.fullScreen = FullScreenKind::Scaled;
-            } else if (Lowered(*kind) == "switch") {
+            } else if (SameIgnoringCase(*kind, "switch")) {
                 read.fullScreen = FullScreenKind::Switch;
             } else {
                 read.fault = CommandLineFault{CommandLineFault::Kind::BadFullScreen,

@@ -2,6 +2,7 @@
 // not be chosen and why, and the keys' names in the options file and on the screen.
 #include "KeyChoice.h"
 
+#include "Conversions.h"
 #include "Texts.h"
 
 namespace grb {
@@ -63,18 +64,6 @@ bool IsLetterOrDigit(int keyCode) {
 
 char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The key's name inside a sentence: a name of two words in quotes, so that it reads as one.

@@ -21,21 +21,6 @@ constexpr std::string_view kSwitchName = "Switch";
 constexpr std::string_view kScaledName = "Scaled";
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<PlayAction> ActionNamed(std::string_view name) {
     for (const PlayAction action : kPlayActions) {
         if (SameIgnoringCase(name, ActionFileName(action))) {

@@ -1,6 +1,7 @@
 // Number and text conversions and the item reader used by every file the game reads.
 #include "Conversions.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -122,6 +123,14 @@ std::optional<std::int16_t> ToInt16(double value) {
         return std::nullopt;
     }
     return static_cast<std::int16_t>(rounded);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string TrimBlanks(std::string_view text) {

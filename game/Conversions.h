@@ -32,6 +32,9 @@ std::optional<std::int16_t> ToInt16(double value);
 // Removes leading and trailing blanks.
 std::string TrimBlanks(std::string_view text);
 
+// Whether the texts are equal when Latin letters of either case count as the same.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 // Every occurrence of `what` (not empty) in `text` replaced by `with`, from left to right.
 std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with);
 
