@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 #include "EditorTexts.h"
@@ -24,6 +26,7 @@ namespace {
 constexpr int kRecentFiles = 8;
 const QString kRecentKey = QStringLiteral("recentFiles");
 const QString kRequireProofKey = QStringLiteral("requireProof");
+const QString kLastFolderKey = QStringLiteral("lastFolder");
 // The file dialogs' filters, in the window's translation context. They are made when a dialog
 // opens, once the translators are installed.
 QString LevelFilter() {
@@ -64,7 +67,10 @@ EditorWindow::EditorWindow(std::filesystem::path media, QWidget* parent)
 
     BuildDocks();
     BuildMenus();
-    connect(&model_, &LevelModel::documentChanged, this, &EditorWindow::UpdateTitle);
+    connect(&model_, &LevelModel::documentChanged, this, [this] {
+        UpdateTitle();
+        FollowOpenLevel();
+    });
     // The asterisk says exactly what the prompts ask about: the level differs from its file.
     connect(model_.undoStack(), &QUndoStack::cleanChanged, this,
             [this](bool clean) { setWindowModified(!clean); });
@@ -99,6 +105,7 @@ void EditorWindow::BuildDocks() {
     // Out of the way until a set is opened.
     setDock_->hide();
     connect(levelSet_, &LevelSetPanel::openRequested, this, &EditorWindow::OpenFile);
+    connect(levelSet_, &LevelSetPanel::folderRequested, this, &EditorWindow::ChooseLevelSet);
     connect(levelSet_, &LevelSetPanel::addRequested, this, &EditorWindow::AddToLevelSet);
     connect(levelSet_, &LevelSetPanel::levelsRenumbered, this, &EditorWindow::Renumbered);
 }
@@ -108,9 +115,11 @@ void EditorWindow::BuildMenus() {
     file->addAction(tr("&Новый уровень"), QKeySequence::New, this, &EditorWindow::NewLevel);
     file->addAction(tr("&Открыть…"), QKeySequence::Open, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
-            this, tr("Открыть уровень"), QFileInfo(model_.path()).absolutePath(), LevelFilter(),
-            nullptr, QFileDialog::DontUseNativeDialog);
+            this, tr("Открыть уровень"),
+            model_.path().isEmpty() ? StartFolder() : QFileInfo(model_.path()).absolutePath(),
+            LevelFilter(), nullptr, QFileDialog::DontUseNativeDialog);
         if (!path.isEmpty()) {
+            RememberFolder(path);
             OpenFile(path);
         }
     });
@@ -121,14 +130,7 @@ void EditorWindow::BuildMenus() {
                     &EditorWindow::SaveAs);
     file->addSeparator();
     file->addAction(tr("Открыть &набор уровней…"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
-                    [this] {
-                        const QString folder = QFileDialog::getExistingDirectory(
-                            this, tr("Папка с уровнями"), QString::fromStdString(media_.string()),
-                            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-                        if (!folder.isEmpty()) {
-                            OpenLevelSet(folder);
-                        }
-                    });
+                    &EditorWindow::ChooseLevelSet);
     file->addAction(tr("&Добавить уровень в набор"), this, &EditorWindow::AddToLevelSet);
     file->addSeparator();
     file->addAction(tr("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
@@ -160,10 +162,17 @@ void EditorWindow::BuildMenus() {
     level->addAction(proof_->replayAction());
     level->addAction(proof_->saveScriptAction());
     connect(proof_->saveScriptAction(), &QAction::triggered, this, [this] {
-        const QString path =
-            QFileDialog::getSaveFileName(this, tr("Сохранить сценарий"), QString(), ScriptFilter(),
-                                         nullptr, QFileDialog::DontUseNativeDialog);
+        // Beside the level, named after it; a level never saved starts where the last file went.
+        const QFileInfo info(model_.path());
+        const QString name = tr("сценарий %1.txt")
+                                 .arg(model_.path().isEmpty() ? QString::number(LevelNumber())
+                                                              : info.completeBaseName());
+        const QString folder = model_.path().isEmpty() ? StartFolder() : info.absolutePath();
+        const QString path = QFileDialog::getSaveFileName(
+            this, tr("Сохранить сценарий"), QDir(folder).filePath(name), ScriptFilter(), nullptr,
+            QFileDialog::DontUseNativeDialog);
         if (!path.isEmpty()) {
+            RememberFolder(path);
             if (std::optional<QString> problem = proof_->SaveScript(path)) {
                 Warn(*problem);
             }
@@ -274,12 +283,13 @@ bool EditorWindow::Save() {
 
 bool EditorWindow::SaveAs() {
     QString filter = model_.format() == LevelFormat::Packed ? PackedFilter() : SourceFilter();
-    QString path = QFileDialog::getSaveFileName(this, tr("Сохранить уровень"), model_.path(),
-                                                PackedFilter() + ";;" + SourceFilter(), &filter,
-                                                QFileDialog::DontUseNativeDialog);
+    QString path = QFileDialog::getSaveFileName(
+        this, tr("Сохранить уровень"), model_.path().isEmpty() ? StartFolder() : model_.path(),
+        PackedFilter() + ";;" + SourceFilter(), &filter, QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return false;
     }
+    RememberFolder(path);
     if (QFileInfo(path).suffix().isEmpty()) {
         path += filter == SourceFilter() ? QStringLiteral(".txt") : QStringLiteral(".grb");
     }
@@ -317,19 +327,53 @@ bool EditorWindow::OpenLevelSet(const QString& folder) {
         return false;
     }
     setDock_->show();
+    FollowOpenLevel();
     return true;
 }
 
+void EditorWindow::ChooseLevelSet() {
+    const QString start = levelSet_->set().isOpen() ? levelSet_->set().folder() : StartFolder();
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, tr("Папка с уровнями"), start,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (!folder.isEmpty()) {
+        QSettings().setValue(kLastFolderKey, folder);
+        OpenLevelSet(folder);
+    }
+}
+
 bool EditorWindow::AddToLevelSet() {
-    if (!levelSet_->set().isOpen()) {
+    LevelSet& set = levelSet_->set();
+    if (!set.isOpen()) {
         Warn(tr("Сначала откройте набор уровней (Файл → Открыть набор уровней)."));
+        return false;
+    }
+    const int number = set.count() + 1;
+    const QString path = set.LevelPath(number);
+    const bool ownFile = !model_.path().isEmpty();
+    const QString setName = QDir(set.folder()).dirName();
+    QMessageBox box(QMessageBox::Question, tr("Добавить уровень в набор"),
+                    ownFile
+                        ? tr("Добавить копию уровня «%1» в набор «%2» уровнем №%3 (файл %3.grb)? "
+                             "Редактироваться будет по-прежнему «%1».")
+                              .arg(QFileInfo(model_.path()).fileName(), setName)
+                              .arg(number)
+                        : tr("Добавить новый уровень в набор «%1» уровнем №%2? Он будет сохранён в "
+                             "файл %2.grb этого набора, и дальше редактируется этот файл.")
+                              .arg(setName)
+                              .arg(number),
+                    QMessageBox::NoButton, this);
+    QPushButton* add = box.addButton(tr("Добавить"), QMessageBox::AcceptRole);
+    box.addButton(tr("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(add);
+    box.exec();
+    if (box.clickedButton() != add) {
         return false;
     }
     if (requireProof_->isChecked() && !proof_->ProveAndWait(this)) {
         Warn(tr("Уровень не добавлен: его проходимость не доказана."));
         return false;
     }
-    const QString path = levelSet_->set().LevelPath(levelSet_->set().count() + 1);
     std::string bytes;
     if (std::optional<QString> problem = model_.FileBytes(path, bytes)) {
         Warn(*problem);
@@ -339,11 +383,15 @@ bool EditorWindow::AddToLevelSet() {
         Warn(*problem);
         return false;
     }
-    // Editing goes on in the set's new file, which holds the level as it stands.
-    if (std::optional<QString> problem = model_.Save(path)) {
-        Warn(*problem);
-        return false;
+    if (!ownFile) {
+        // The new file holds the level as it stands: it becomes the level's file.
+        if (std::optional<QString> problem = model_.Save(path)) {
+            Warn(*problem);
+            return false;
+        }
     }
+    statusBar()->showMessage(
+        tr("Уровень добавлен в набор «%1» под номером %2.").arg(setName).arg(number), 8000);
     return true;
 }
 
@@ -364,12 +412,34 @@ void EditorWindow::Renumbered(const QList<int>& numbers) {
     }
 }
 
+int EditorWindow::LevelNumber() const {
+    const int inSet = levelSet_->set().NumberOf(model_.path());
+    return inSet > 0 ? inSet : model_.levelNumber();
+}
+
+void EditorWindow::FollowOpenLevel() {
+    levelSet_->ShowOpenLevel(levelSet_->set().NumberOf(model_.path()));
+    proof_->SetLevelNumber(LevelNumber());
+}
+
+QString EditorWindow::StartFolder() const {
+    const QString last = QSettings().value(kLastFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) {
+        return last;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void EditorWindow::RememberFolder(const QString& path) {
+    QSettings().setValue(kLastFolderKey, QFileInfo(path).absolutePath());
+}
+
 void EditorWindow::TestPlay() {
     proof_->replayer().Stop();
     const LevelSet& set = levelSet_->set();
     const int inSet = set.NumberOf(model_.path());
-    const int number = inSet > 0 ? inSet : model_.levelNumber();
-    TestPlayWindow window(model_.grid(), media_, number, inSet > 0 ? set.count() : 0,
+    TestPlayWindow window(model_.grid(), media_, LevelNumber(), inSet > 0 ? set.count() : 0,
                           canvas_->zoom(), this);
     window.exec();
 }

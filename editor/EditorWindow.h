@@ -44,8 +44,12 @@ public:
     bool SaveAs();
     bool SaveTo(const QString& path);
     bool OpenLevelSet(const QString& folder);
-    // Adds the level as the last one of the open set, and goes on editing it there.
+    // Adds the level as the last one of the open set, once the level maker has agreed to the
+    // number it gets. A level with a file of its own is copied and its file stays the one
+    // edited; a level never saved becomes the set's new file.
     bool AddToLevelSet();
+    // Asks for a level set folder and opens it.
+    void ChooseLevelSet();
     // Before the level is set aside: unsaved changes are saved, dropped, or the command is
     // called off (false).
     bool MaySetLevelAside();
@@ -63,6 +67,14 @@ private:
     void RebuildRecentMenu();
     void Warn(const QString& text);
     void Renumbered(const QList<int>& numbers);
+    // The level's number in the open set, else the one its file name gives.
+    int LevelNumber() const;
+    // The set panel and the proof follow the open level's file and number.
+    void FollowOpenLevel();
+    // Where a file dialog starts: the folder last chosen in one, else the user's documents, never
+    // the game's own Media folder on a first start.
+    QString StartFolder() const;
+    void RememberFolder(const QString& path);
 
     std::filesystem::path media_;
     LevelModel model_;

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -88,14 +87,7 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
     summary_->setWordWrap(true);
     layout->addWidget(summary_);
 
-    connect(open_, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(
-            this, tr("Папка с уровнями"), set_.folder(),
-            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-        if (!folder.isEmpty()) {
-            ShowProblem(OpenFolder(folder));
-        }
-    });
+    connect(open_, &QPushButton::clicked, this, &LevelSetPanel::folderRequested);
     connect(add_, &QPushButton::clicked, this, &LevelSetPanel::addRequested);
     connect(remove_, &QPushButton::clicked, this, [this] {
         QListWidgetItem* item = list_->currentItem();
@@ -103,12 +95,17 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
             return;
         }
         const int number = item->data(kNumberRole).toInt();
-        const auto answer =
-            QMessageBox::question(this, tr("Удаление уровня"),
-                                  tr("Удалить уровень №%1 из набора? Файл %1.grb будет удалён, а "
-                                     "следующие уровни сдвинутся на одно место вперёд.")
-                                      .arg(number));
-        if (answer == QMessageBox::Yes) {
+        QMessageBox box(QMessageBox::Question, tr("Удаление уровня"),
+                        tr("Удалить уровень №%1 из набора? Файл %1.grb будет удалён, а "
+                           "следующие уровни сдвинутся на одно место вперёд.")
+                            .arg(number),
+                        QMessageBox::NoButton, this);
+        QPushButton* remove = box.addButton(tr("Удалить"), QMessageBox::DestructiveRole);
+        QPushButton* keep = box.addButton(tr("Отмена"), QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        box.exec();
+        if (box.clickedButton() == remove) {
             ShowProblem(RemoveLevel(number));
         }
     });
@@ -174,15 +171,16 @@ void LevelSetPanel::Reload() {
     for (int number = 1; number <= set_.count(); ++number) {
         QString problem;
         const std::optional<LevelGrid> level = ReadLevel(set_.LevelPath(number), problem);
-        auto* item = new QListWidgetItem(Thumbnail(level), tr("Уровень %1").arg(number), list_);
+        auto* item = new QListWidgetItem(Thumbnail(level), QString(), list_);
         item->setData(kNumberRole, number);
         item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
+        Describe(item, number, level ? QString() : tr("повреждён"));
         if (!level) {
-            item->setText(tr("Уровень %1 — повреждён").arg(number));
             item->setToolTip(problem);
         }
     }
     list_->setCurrentRow(std::min(current, list_->count() - 1));
+    MarkOpenLevel();
     summary_->setText(set_.isOpen()
                           ? tr("%1: уровней — %2%3.")
                                 .arg(set_.folder())
@@ -252,7 +250,7 @@ void LevelSetPanel::ProveNext() {
         }
         results_.emplace_back(proving_, SolveResult{});
         if (QListWidgetItem* item = list_->item(proving_ - 1)) {
-            item->setText(tr("Уровень %1 — повреждён").arg(proving_));
+            Describe(item, proving_, tr("повреждён"));
         }
         ++proving_;
     }
@@ -304,15 +302,15 @@ void LevelSetPanel::ReportProof(const Proof& proof) {
         ProveNext();
         return;
     }
-    item->setText(proof.result.solved
-                      ? tr("Уровень %1 — проходим: %2, %3")
-                            .arg(proving_)
-                            .arg(CountText(static_cast<long long>(proof.result.keys.size()),
-                                           QT_TRANSLATE_NOOP("grb::EditorTexts", "ход"),
-                                           QT_TRANSLATE_NOOP("grb::EditorTexts", "хода"),
-                                           QT_TRANSLATE_NOOP("grb::EditorTexts", "ходов")),
-                                 SecondsText(proof.result.seconds))
-                      : tr("Уровень %1 — выигрыш не найден").arg(proving_));
+    Describe(item, proving_,
+             proof.result.solved
+                 ? tr("проходим: %1, %2")
+                       .arg(CountText(static_cast<long long>(proof.result.keys.size()),
+                                      QT_TRANSLATE_NOOP("grb::EditorTexts", "ход"),
+                                      QT_TRANSLATE_NOOP("grb::EditorTexts", "хода"),
+                                      QT_TRANSLATE_NOOP("grb::EditorTexts", "ходов")),
+                            SecondsText(proof.result.seconds))
+                 : tr("выигрыш не найден"));
     item->setForeground(proof.result.solved ? QColor(0, 110, 0) : QColor(180, 0, 0));
     ProveNext();
 }
@@ -329,6 +327,34 @@ void LevelSetPanel::UpdateButtons() {
     remove_->setEnabled(open && !proving() && list_->currentItem() != nullptr);
     proveAll_->setEnabled(open && set_.count() > 0);
     list_->setDragEnabled(!proving());
+}
+
+void LevelSetPanel::ShowOpenLevel(int number) {
+    openLevel_ = number;
+    MarkOpenLevel();
+    if (number > 0 && number <= list_->count()) {
+        list_->setCurrentRow(number - 1);
+        list_->scrollToItem(list_->item(number - 1));
+    } else {
+        list_->setCurrentItem(nullptr);
+        list_->clearSelection();
+    }
+}
+
+void LevelSetPanel::MarkOpenLevel() {
+    for (int row = 0; row < list_->count(); ++row) {
+        QListWidgetItem* item = list_->item(row);
+        QFont font = item->font();
+        font.setBold(row + 1 == openLevel_);
+        item->setFont(font);
+    }
+}
+
+void LevelSetPanel::Describe(QListWidgetItem* item, int number, const QString& state) {
+    // Two short lines fit the panel's width; the whole text is the tooltip as well.
+    const QString name = tr("Уровень %1").arg(number);
+    item->setText(state.isEmpty() ? name : name + QLatin1Char('\n') + state);
+    item->setToolTip(state.isEmpty() ? QString() : name + QStringLiteral(" — ") + state);
 }
 
 }  // namespace grb

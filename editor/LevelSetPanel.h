@@ -11,6 +11,7 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace grb {
@@ -36,6 +37,10 @@ public:
     // Proves every level in turn; the summary tells how it went.
     void ProveAll();
     bool proving() const { return proving_ > 0; }
+    // Marks the level open in the editor and selects it; 0 when the open level is not one of
+    // the set's.
+    void ShowOpenLevel(int number);
+    int openLevel() const { return openLevel_; }
 
 signals:
     void openRequested(const QString& path);
@@ -43,6 +48,8 @@ signals:
     // it was removed.
     void levelsRenumbered(const QList<int>& newNumbers);
     void addRequested();
+    // The level maker wants to choose another set folder.
+    void folderRequested();
     void provedAll();
 
 private:
@@ -50,6 +57,9 @@ private:
     void ReportProof(const Proof& proof);
     void ShowProblem(const std::optional<QString>& problem);
     void UpdateButtons();
+    void MarkOpenLevel();
+    // An item's text: the level's number on the first line, what is known of it on the second.
+    void Describe(QListWidgetItem* item, int number, const QString& state);
 
     LevelSet set_;
     ProofRunner runner_;
@@ -59,7 +69,8 @@ private:
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
     QPushButton* proveAll_ = nullptr;
-    int proving_ = 0;  // the level being proven, 0 when none
+    int proving_ = 0;    // the level being proven, 0 when none
+    int openLevel_ = 0;  // the level open in the editor, 0 when none of the set's
     std::vector<std::pair<int, SolveResult>> results_;
 };
 

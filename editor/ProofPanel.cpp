@@ -17,6 +17,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,6 +40,25 @@ QString Count(std::size_t value) {
 
 }  // namespace
 
+std::pair<int, int> ScriptLinesOfTick(const QString& script, int tick) {
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    int played = 0;
+    int keyLine = -1;
+    for (int line = 0; line < lines.size(); ++line) {
+        if (lines[line].startsWith(QStringLiteral("key "))) {
+            keyLine = line;
+        } else if (lines[line].startsWith(QStringLiteral("wait "))) {
+            const int ticks = lines[line].mid(5).toInt() / kPlayerStepMs;
+            if (tick > played && tick <= played + ticks) {
+                return {keyLine >= 0 ? keyLine : line, line};
+            }
+            played += ticks;
+            keyLine = -1;
+        }
+    }
+    return {0, 0};
+}
+
 QString SecondsText(double seconds) {
     return QCoreApplication::translate("grb::ProofPanel", "%1 с")
         .arg(Russian().toString(seconds, 'f', seconds < 10 ? 2 : 1));
@@ -53,6 +74,11 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     saveScript_->setToolTip(tr("Записать выигрыш как сценарий grbsim (Ctrl+E)"));
     replay_ = new QAction(tr("Показать &прохождение"), this);
     replay_->setShortcut(QKeySequence(Qt::Key_F8));
+    replay_->setToolTip(tr("Показать выигрыш на поле (F8; Esc останавливает показ)"));
+    // Esc stops a replay anywhere in the window, and is left alone otherwise.
+    stopReplay_ = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { replayer_.Stop(); });
+    stopReplay_->setContext(Qt::WindowShortcut);
+    stopReplay_->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
@@ -63,9 +89,11 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     buttons->addWidget(cancel_);
     buttons->addStretch();
     layout->addLayout(buttons);
+    // Only while a search runs: how much of its budget it has spent.
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
-    bar_->setFormat(tr("%p% запаса поиска"));
+    bar_->setFormat(tr("Поиск: израсходовано %p% бюджета"));
+    bar_->hide();
     layout->addWidget(bar_);
     status_ = new QLabel(this);
     status_->setWordWrap(true);
@@ -107,16 +135,20 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     connect(&replayer_, &ReplayPlayer::frame, this,
             [this](const QImage& board, int tick, int ticks) {
                 canvas_.ShowPlay(board);
-                status_->setText(tr("Показ прохождения: ход %1 из %2.").arg(tick).arg(ticks));
+                status_->setText(
+                    tr("Показ прохождения: ход %1 из %2. Esc — остановить.").arg(tick).arg(ticks));
+                ShowReplayedTick(tick);
             });
     connect(&replayer_, &ReplayPlayer::finished, this, [this](PlayOutcome outcome) {
         if (outcome == PlayOutcome::Won) {
             status_->setText(tr("Показ окончен: уровень пройден."));
         }
         replay_->setText(tr("Показать &прохождение"));
+        stopReplay_->setEnabled(false);
         QTimer::singleShot(outcome == PlayOutcome::Playing ? 0 : 1500, this, [this] {
             if (!replayer_.playing()) {
                 canvas_.ShowPlay(QImage());
+                script_->setExtraSelections({});
                 ShowState();
             }
         });
@@ -141,8 +173,16 @@ QString ProofPanel::Script() const {
     if (!IsProven()) {
         return {};
     }
-    return QString::fromStdString(
-        SolutionScript(model_.levelNumber(), CurrentProof()->result.keys));
+    return QString::fromStdString(SolutionScript(levelNumber_, CurrentProof()->result.keys));
+}
+
+void ProofPanel::SetLevelNumber(int number) {
+    if (number != levelNumber_) {
+        levelNumber_ = number;
+        if (!runner_.running() && !replayer_.playing()) {
+            script_->setPlainText(Script());
+        }
+    }
 }
 
 void ProofPanel::Prove() {
@@ -155,7 +195,6 @@ void ProofPanel::Prove() {
 
 void ProofPanel::ShowProof(const Proof& proof) {
     proof_ = proof;
-    bar_->setValue(proof.result.solved ? 100 : bar_->value());
     ShowState();
     emit proofFinished(proof.result.solved && proof.level == model_.grid());
 }
@@ -168,13 +207,13 @@ void ProofPanel::ShowState() {
     saveScript_->setEnabled(!running && IsProven());
     replay_->setEnabled(!running && IsProven());
     script_->setPlainText(Script());
+    bar_->setVisible(running);
     if (running) {
         status_->setText(tr("Идёт поиск выигрыша…"));
     } else if (proof == nullptr) {
         status_->setText(proof_ ? tr("Уровень изменён после проверки: проверьте его "
                                      "снова (F7).")
                                 : tr("Проходимость не проверена (F7)."));
-        bar_->setValue(0);
     } else if (proof->result.solved) {
         const std::vector<int>& keys = proof->result.keys;
         const auto presses = std::count_if(keys.begin(), keys.end(), [](int k) { return k != 0; });
@@ -210,7 +249,23 @@ void ProofPanel::ToggleReplay() {
     }
     replayer_.SetSpeed(speed_->currentData().toInt());
     replay_->setText(tr("Остановить &показ"));
+    stopReplay_->setEnabled(true);
     replayer_.Start(model_.grid(), CurrentProof()->result.keys);
+}
+
+void ProofPanel::ShowReplayedTick(int tick) {
+    const auto [first, last] = ScriptLinesOfTick(script_->toPlainText(), tick);
+    QTextCursor cursor(script_->document()->findBlockByNumber(first));
+    cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, last - first);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextEdit::ExtraSelection line;
+    line.cursor = cursor;
+    line.format.setBackground(palette().highlight());
+    line.format.setForeground(palette().highlightedText());
+    script_->setExtraSelections({line});
+    // The lines in view.
+    script_->setTextCursor(QTextCursor(script_->document()->findBlockByNumber(last)));
+    script_->ensureCursorVisible();
 }
 
 bool ProofPanel::ProveAndWait(QWidget* parent) {

@@ -17,6 +17,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 
 namespace grb {
 
@@ -46,6 +47,8 @@ public:
     bool ProveAndWait(QWidget* parent);
     // Writes the script to a file; returns the reason for the user when it cannot.
     std::optional<QString> SaveScript(const QString& path) const;
+    // The number the script's "level" line names: the level's place in its set.
+    void SetLevelNumber(int number);
 
 signals:
     void proofFinished(bool solved);
@@ -54,6 +57,7 @@ private:
     void ShowProof(const Proof& proof);
     void ShowState();
     void ToggleReplay();
+    void ShowReplayedTick(int tick);
 
     LevelModel& model_;
     BoardCanvas& canvas_;
@@ -61,6 +65,8 @@ private:
     ReplayPlayer replayer_;
     std::optional<Proof> proof_;
     bool cancelled_ = false;
+    int levelNumber_ = 1;
+    QShortcut* stopReplay_ = nullptr;
     QAction* prove_ = nullptr;
     QAction* saveScript_ = nullptr;
     QAction* replay_ = nullptr;
@@ -73,5 +79,9 @@ private:
 
 // Seconds as the editor shows them: "0,35 с".
 QString SecondsText(double seconds);
+
+// The lines of a grbsim script (first and last, from 0) that press the key of player tick
+// `tick` (from 1) or wait through it; line 0, the level's, before the first tick.
+std::pair<int, int> ScriptLinesOfTick(const QString& script, int tick);
 
 }  // namespace grb

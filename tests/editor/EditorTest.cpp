@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -515,7 +516,11 @@ private slots:
         MessageWatch watch;
 
         // A fresh level added to the set and removed again is a fresh level without a file.
+        watch.answer = QStringLiteral("Добавить");
         QVERIFY(window.AddToLevelSet());
+        QCOMPARE(watch.texts.size(), 1);  // the question naming its number
+        watch.texts.clear();
+        watch.answer.clear();
         QVERIFY(!window.isWindowModified());
         QVERIFY(!panel->RemoveLevel(4));
         QVERIFY(window.model().path().isEmpty());
@@ -679,17 +684,147 @@ private slots:
         QVERIFY(window.model().path().endsWith(QStringLiteral("/2.grb")));
         QCOMPARE(panel->list()->count(), 2);
 
+        // A changed level of the set added again: a copy as it stands becomes the last level,
+        // and its own file stays the one edited, unchanged on disk.
         window.model().Paint(20, 10, Tool::Empty);
+        AnswerNextMessage(QStringLiteral("Добавить"));
         QVERIFY(window.AddToLevelSet());
         QCOMPARE(ReadBytes(media + QStringLiteral("/Levels.ini")), QByteArray("3\r\n"));
-        QVERIFY(window.model().path().endsWith(QStringLiteral("/3.grb")));
-        QVERIFY(!window.model().isModified());
+        QCOMPARE(ReadBytes(media + QStringLiteral("/2.grb")), first);
+        QVERIFY(window.model().path().endsWith(QStringLiteral("/2.grb")));
+        QVERIFY(window.model().isModified());
+        LevelModel copy;
+        QVERIFY(!copy.Open(media + QStringLiteral("/3.grb")));
+        QCOMPARE(copy.grid(), window.model().grid());
+        AnswerNextMessage(QStringLiteral("Не сохранять"));
+        QVERIFY(window.NewLevel());
 
         QSignalSpy proved(panel, &LevelSetPanel::provedAll);
         panel->ProveAll();
         QVERIFY(proved.wait(30000));
         QVERIFY2(panel->summary()->text().startsWith(QStringLiteral("Проходимы все уровни: 3.")),
                  qPrintable(panel->summary()->text()));
+    }
+
+    // The set changes only when the level maker says so, and shows which of its levels is open;
+    // the script names the level by its place in the set.
+    void TheSetIsChangedOnlyWhenAsked() {
+        const QString media = folder_.filePath(QStringLiteral("Explicit"));
+        MakeLevelSet(media, 3);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        EditorWindow window({});
+        QVERIFY(window.OpenLevelSet(media));
+        LevelSetPanel* panel = window.levelSet();
+        MessageWatch watch;
+
+        // Called off: nothing written.
+        window.model().Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+        QVERIFY(!window.AddToLevelSet());
+        QCOMPARE(watch.texts.size(), 1);
+        QVERIFY2(watch.texts.front().contains(QStringLiteral("№4")), qPrintable(watch.texts[0]));
+        QCOMPARE(ReadBytes(media + QStringLiteral("/Levels.ini")), QByteArray("3\r\n"));
+        QVERIFY(!QFile::exists(media + QStringLiteral("/4.grb")));
+
+        // A level with a file of its own is copied; saving it later writes its own file only.
+        const QString mine = folder_.filePath(QStringLiteral("mine.txt"));
+        QVERIFY(window.SaveTo(mine));
+        watch.answer = QStringLiteral("Добавить");
+        QVERIFY(window.AddToLevelSet());
+        QCOMPARE(window.model().path(), mine);
+        const QByteArray added = ReadBytes(media + QStringLiteral("/4.grb"));
+        QVERIFY(!added.isEmpty());
+        window.model().Paint(3, 3, Tool::Apple);
+        QVERIFY(window.Save());
+        QCOMPARE(ReadBytes(media + QStringLiteral("/4.grb")), added);
+        QCOMPARE(panel->openLevel(), 0);
+        QCOMPARE(panel->list()->currentItem(), nullptr);
+
+        // The set's selection follows the open level, and so does the script's level line.
+        QVERIFY(window.OpenFile(media + QStringLiteral("/3.grb")));
+        QCOMPARE(panel->openLevel(), 3);
+        QCOMPARE(panel->list()->currentRow(), 2);
+        QVERIFY(panel->list()->item(2)->font().bold());
+        QVERIFY(!panel->list()->item(0)->font().bold());
+        QSignalSpy finished(window.proof(), &ProofPanel::proofFinished);
+        window.proof()->Prove();
+        QVERIFY(finished.wait(20000));
+        QVERIFY(window.proof()->Script().startsWith(QStringLiteral("level 3\n")));
+        QVERIFY(!panel->MoveLevel(3, 1));
+        QCOMPARE(panel->openLevel(), 1);
+        QVERIFY(window.proof()->Script().startsWith(QStringLiteral("level 1\n")));
+        QVERIFY(
+            window.proof()->scriptView()->toPlainText().startsWith(QStringLiteral("level 1\n")));
+    }
+
+    // The file dialogs start in the level maker's own folders, not in the game's Media folder
+    // the editor was given, and then where the last one was left.
+    void DialogsStartInTheUsersFolders() {
+        const QString media = folder_.filePath(QStringLiteral("GameMedia"));
+        MakeLevelSet(media, 1);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // Where the set dialog of a new editor window starts.
+        const auto setDialogStart = [&] {
+            EditorWindow window(media.toStdString());
+            QString shown;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    timer.stop();
+                    shown = dialog->directory().absolutePath();
+                    dialog->reject();
+                }
+            });
+            timer.start(10);
+            window.ChooseLevelSet();
+            return shown;
+        };
+        const QString first = setDialogStart();
+        QVERIFY(!first.isEmpty());
+        QVERIFY2(!first.startsWith(media), qPrintable(first));
+        QSettings().setValue(QStringLiteral("lastFolder"), folder_.path());
+        QCOMPARE(setDialogStart(), QDir(folder_.path()).absolutePath());
+    }
+
+    // Esc stops a replay; the script line of the tick being shown is marked as it plays.
+    void ReplayMarksItsLineAndStopsOnEsc() {
+        struct Case {
+            int tick;
+            std::pair<int, int> lines;
+        };
+        const QString script =
+            QStringLiteral("level 1\nkey right\nwait 200\nwait 600\nkey up\nwait 200\n");
+        for (const Case& c : {Case{0, {0, 0}}, Case{1, {1, 2}}, Case{2, {3, 3}}, Case{4, {3, 3}},
+                              Case{5, {4, 5}}, Case{6, {0, 0}}}) {
+            QCOMPARE(ScriptLinesOfTick(script, c.tick), c.lines);
+        }
+
+        EditorWindow window({});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.model().Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+        ProofPanel* panel = window.proof();
+        QSignalSpy finished(panel, &ProofPanel::proofFinished);
+        panel->Prove();
+        QVERIFY(finished.wait(20000));
+        QSignalSpy frames(&panel->replayer(), &ReplayPlayer::frame);
+        panel->replayAction()->trigger();
+        QVERIFY(frames.wait(2000));
+        QVERIFY(frames.wait(2000));  // the first tick played
+        const QList<QTextEdit::ExtraSelection> marked = panel->scriptView()->extraSelections();
+        QCOMPARE(marked.size(), 1);
+        const QString line = marked.front().cursor.selectedText();
+        QVERIFY2(
+            line.startsWith(QStringLiteral("key ")) || line.startsWith(QStringLiteral("wait ")),
+            qPrintable(line));
+        QVERIFY(panel->replayer().playing());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!panel->replayer().playing());
+        QTRY_VERIFY(!window.canvas()->showingPlay());
+        QTRY_VERIFY(panel->scriptView()->extraSelections().isEmpty());
     }
 
     // Test play runs the real rules and timers: walk to the apple, climb the ladder that shows,
