@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -304,7 +305,7 @@ void LevelSetPanel::ReportProof(const Proof& proof) {
     }
     Describe(item, proving_,
              proof.result.solved
-                 ? tr("проходим: %1, %2")
+                 ? tr("проходим: %1\n%2")
                        .arg(CountText(static_cast<long long>(proof.result.keys.size()),
                                       QT_TRANSLATE_NOOP("grb::EditorTexts", "ход"),
                                       QT_TRANSLATE_NOOP("grb::EditorTexts", "хода"),
@@ -351,10 +352,26 @@ void LevelSetPanel::MarkOpenLevel() {
 }
 
 void LevelSetPanel::Describe(QListWidgetItem* item, int number, const QString& state) {
-    // Two short lines fit the panel's width; the whole text is the tooltip as well.
+    // Short lines beside the picture; the list grows wide enough for the longest of them.
     const QString name = tr("Уровень %1").arg(number);
     item->setText(state.isEmpty() ? name : name + QLatin1Char('\n') + state);
-    item->setToolTip(state.isEmpty() ? QString() : name + QStringLiteral(" — ") + state);
+    item->setToolTip(state.isEmpty()
+                         ? QString()
+                         : name + QStringLiteral(" — ") +
+                               QString(state).replace(QLatin1Char('\n'), QStringLiteral(", ")));
+    QFont bold = item->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (const QString& line : item->text().split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const int width = list_->iconSize().width() + widest + 4 * list_->spacing() +
+                      list_->verticalScrollBar()->sizeHint().width() + 2 * list_->frameWidth() +
+                      3 * metrics.averageCharWidth();
+    if (width > list_->minimumWidth()) {
+        list_->setMinimumWidth(width);
+    }
 }
 
 }  // namespace grb
