@@ -170,6 +170,8 @@ for program in grubbleton.exe grbedit.exe grbmodeguard.exe; do
         fail "$program is a console program"
     fi
 done
+# Qt's own texts (file dialogs, standard buttons) come in Russian from the game's own copy.
+[ -s "$(dirname "$GAME")/Media/translations/qtbase_ru.qm" ] || fail "Qt's Russian texts are missing"
 play_level_1 "$GAME" zip "$(dirname "$GAME")/Media/Saved.cfg"
 
 # The installer, silently, into a Russian folder with a space under Program Files.

@@ -38,8 +38,13 @@ bool InstallTranslations(const std::filesystem::path& media, const QLocale& loca
     // Qt's own texts (file dialogs, standard buttons, its error messages) speak the language
     // the game's texts are shown in: the player's where the game has a translation for it, else
     // Russian, in which they are written.
-    InstallTranslator(translated ? locale : QLocale(QLocale::Russian, QLocale::Russia),
-                      QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // A copy shipped with the game comes first (the Windows package carries Debian's), else
+    // the system's own.
+    const QLocale qtLocale = translated ? locale : QLocale(QLocale::Russian, QLocale::Russia);
+    if (!InstallTranslator(qtLocale, QStringLiteral("qtbase"), folder)) {
+        InstallTranslator(qtLocale, QStringLiteral("qtbase"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
     return translated;
 }
 

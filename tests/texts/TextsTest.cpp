@@ -310,6 +310,30 @@ TEST_F(TranslatedTexts, StayRussianWhereThePlayersLanguageHasNone) {
               QStringLiteral("Existing file %1 is not writable"));
 }
 
+// Where the game ships Qt's texts of its own (the Windows package does), they are the ones used.
+TEST_F(TranslatedTexts, QtsOwnTextsComeFromTheGamesCopyFirst) {
+    const fs::path translations = scratch_.path() / "translations";
+    fs::create_directories(translations);
+    std::ofstream(translations / "qtbase_ru.ts", std::ios::binary) << R"(<?xml version="1.0"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru">
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена (копия игры)</translation>
+    </message>
+</context>
+</TS>
+)";
+    ASSERT_EQ(RunTool(QStringLiteral(GRB_LRELEASE),
+                      {QStringLiteral("-silent"), QStringLiteral("qtbase_ru.ts")}, translations),
+              0);
+    EXPECT_FALSE(InstallTranslations(scratch_.path(), QLocale(QLocale::German, QLocale::Germany)));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+              QStringLiteral("Отмена (копия игры)"));
+}
+
 }  // namespace
 }  // namespace grb::test
 
