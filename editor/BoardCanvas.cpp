@@ -3,9 +3,12 @@
 #include "BoardCanvas.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
@@ -45,10 +48,10 @@ BoardCanvas::BoardCanvas(LevelModel& model, QWidget* parent) : QWidget(parent), 
     zoomIn_ = new QAction(tr("&Увеличить"), this);
     zoomIn_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    connect(zoomIn_, &QAction::triggered, this, &BoardCanvas::ZoomIn);
+    connect(zoomIn_, &QAction::triggered, this, [this] { ZoomIn(); });
     zoomOut_ = new QAction(tr("У&меньшить"), this);
     zoomOut_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    connect(zoomOut_, &QAction::triggered, this, &BoardCanvas::ZoomOut);
+    connect(zoomOut_, &QAction::triggered, this, [this] { ZoomOut(); });
     zoomGroup_ = new QActionGroup(this);
     zoomGroup_->setExclusive(true);
     for (int choice = kFitZoom; choice <= kLargestZoom; ++choice) {
@@ -70,26 +73,49 @@ QAction* BoardCanvas::zoomAction(int choice) const {
     return actions.value(std::clamp(choice, kFitZoom, kLargestZoom));
 }
 
-void BoardCanvas::SetZoom(int choice) {
+void BoardCanvas::SetZoom(int choice, std::optional<QPoint> at) {
     choice = std::clamp(choice, kFitZoom, kLargestZoom);
     zoomAction(choice)->setChecked(true);
     if (choice == zoomChoice_) {
         return;
     }
+    // The spot of the board to keep in view, in pixels at 1x, and where it shows from the top
+    // left corner of what shows of the canvas.
+    const QRect shown = visibleRegion().boundingRect();
+    const QPoint point = at.value_or(shown.center());
+    const QPointF spot = QPointF(point - BoardRect().topLeft()) / zoom();
+    const QPoint offset = point - shown.topLeft();
     zoomChoice_ = choice;
-    // A scroll area around the board makes it at least this large, and scrolls it.
+    // A scroll area around the board makes it at least this large, and scrolls it. It is told
+    // at once, so that the spot can be put back in view.
     updateGeometry();
     update();
+    if (QScrollArea* area = ScrollArea(); area != nullptr && !shown.isEmpty()) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(area, &request);
+        const QPointF now = QPointF(BoardRect().topLeft()) + spot * zoom();
+        area->horizontalScrollBar()->setValue(qRound(now.x()) - offset.x());
+        area->verticalScrollBar()->setValue(qRound(now.y()) - offset.y());
+    }
     shownZoom_ = zoom();
     emit zoomChanged();
 }
 
-void BoardCanvas::ZoomIn() {
-    SetZoom(std::min(zoom() + 1, kLargestZoom));
+void BoardCanvas::ZoomIn(std::optional<QPoint> at) {
+    SetZoom(std::min(zoom() + 1, kLargestZoom), at);
 }
 
-void BoardCanvas::ZoomOut() {
-    SetZoom(std::max(zoom() - 1, 1));
+void BoardCanvas::ZoomOut(std::optional<QPoint> at) {
+    SetZoom(std::max(zoom() - 1, 1), at);
+}
+
+QScrollArea* BoardCanvas::ScrollArea() const {
+    for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            return area;
+        }
+    }
+    return nullptr;
 }
 
 void BoardCanvas::SetGridVisible(bool visible) {
@@ -297,11 +323,11 @@ void BoardCanvas::wheelEvent(QWheelEvent* event) {
     wheelSteps_ += delta;
     while (wheelSteps_ >= kWheelStep) {
         wheelSteps_ -= kWheelStep;
-        ZoomIn();
+        ZoomIn(event->position().toPoint());
     }
     while (wheelSteps_ <= -kWheelStep) {
         wheelSteps_ += kWheelStep;
-        ZoomOut();
+        ZoomOut(event->position().toPoint());
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include "LevelModel.h"
 
+class QScrollArea;
+
 namespace grb {
 
 class BoardCanvas : public QWidget {
@@ -32,10 +34,12 @@ public:
     int zoom() const;
     // The zoom chosen: 1 to kLargestZoom, or kFitZoom to follow the window.
     int zoomChoice() const { return zoomChoice_; }
-    void SetZoom(int choice);
+    // In a scroll area the spot of the board at `at` (the middle of what shows when not given)
+    // stays where it shows.
+    void SetZoom(int choice, std::optional<QPoint> at = std::nullopt);
     // One step from the zoom in effect, as far as 1 and kLargestZoom.
-    void ZoomIn();
-    void ZoomOut();
+    void ZoomIn(std::optional<QPoint> at = std::nullopt);
+    void ZoomOut(std::optional<QPoint> at = std::nullopt);
     // The menu's commands: larger and smaller (Ctrl++ or Ctrl+=, Ctrl+-), and one checkable
     // action for each choice (By size of the window: Ctrl+0).
     QAction* zoomInAction() const { return zoomIn_; }
@@ -79,6 +83,8 @@ private:
     void PaintOne(QPoint cell);
     // The level's picture at the zoom in effect, made again when either changes.
     const QImage& ZoomedLevel();
+    // The scroll area the canvas is in, if any.
+    QScrollArea* ScrollArea() const;
 
     LevelModel& model_;
     QImage level_;   // the level drawn at 1x, redrawn when it changes

@@ -17,7 +17,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 #include "BoardCanvas.h"
 #include "BoardPicture.h"
@@ -69,8 +71,10 @@ QScrollArea* ScrollOf(const EditorWindow& window) {
     return qobject_cast<QScrollArea*>(window.centralWidget());
 }
 
-void Wheel(QWidget* widget, int delta, Qt::KeyboardModifiers modifiers) {
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+void Wheel(QWidget* widget, int delta, Qt::KeyboardModifiers modifiers,
+           std::optional<QPoint> point = std::nullopt) {
+    const QPointF at =
+        point ? QPointF(*point) : QPointF(widget->width() / 2.0, widget->height() / 2.0);
     QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                       modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
@@ -298,6 +302,61 @@ private slots:
         const QPoint inCell =
             (at - canvas->BoardRect().topLeft()) / 4 - QPoint(26 * kCellSize, 17 * kCellSize);
         QCOMPARE(view.pixel(shown), brick.pixel(inCell));
+    }
+
+    // Zooming keeps the spot of the board that was under the pointer (Ctrl+wheel) or in the middle
+    // of the view (the keys) where it was.
+    void ZoomKeepsTheSpotInView() {
+        struct Case {
+            const char* what;
+            bool wheel;
+            int from, to;
+        };
+        const Case cases[] = {
+            {"wheel in", true, 2, 3},
+            {"wheel out", true, 4, 3},
+            {"Ctrl++", false, 2, 3},
+            {"Ctrl+-", false, 4, 3},
+        };
+        for (const Case& c : cases) {
+            EditorWindow window({});
+            window.resize(1000, 750);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            BoardCanvas* canvas = window.canvas();
+            QScrollArea* scroll = ScrollOf(window);
+            QWidget* viewport = scroll->viewport();
+            canvas->SetZoom(c.from);
+            QTRY_COMPARE(canvas->width(), kBoardWidth * c.from + 16);
+            scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum() / 2);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+            // The spot of the board (in pixels at 1x) shown at a point of the view.
+            const auto spotAt = [&](QPoint inView) {
+                return QPointF(canvas->mapFrom(viewport, inView) - canvas->BoardRect().topLeft()) /
+                       canvas->zoom();
+            };
+            const QPoint inView = c.wheel ? QPoint(viewport->width() / 3, viewport->height() / 4)
+                                          : viewport->rect().center();
+            const QPointF before = spotAt(inView);
+            if (c.wheel) {
+                Wheel(canvas, c.to > c.from ? 120 : -120, Qt::ControlModifier,
+                      canvas->mapFrom(viewport, inView));
+            } else {
+                QTest::keyClick(&window, c.to > c.from ? Qt::Key_Plus : Qt::Key_Minus,
+                                Qt::ControlModifier);
+            }
+            QCOMPARE(canvas->zoom(), c.to);
+            QTRY_COMPARE(canvas->width(), kBoardWidth * c.to + 16);
+            QApplication::processEvents();
+            const QPointF after = spotAt(inView);
+            QVERIFY2(std::abs(after.x() - before.x()) <= 1 && std::abs(after.y() - before.y()) <= 1,
+                     qPrintable(QStringLiteral("%1: %2,%3 then %4,%5")
+                                    .arg(c.what)
+                                    .arg(before.x())
+                                    .arg(before.y())
+                                    .arg(after.x())
+                                    .arg(after.y())));
+        }
     }
 
     // The zoom chosen is the next window's; so is fitting the window.
