@@ -2,9 +2,14 @@
 // shows a game being played on it.
 #include "BoardCanvas.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 
@@ -16,8 +21,9 @@ namespace grb {
 namespace {
 
 constexpr int kMargin = 8;
-constexpr int kLargestZoom = 3;
 constexpr int kHighlightMs = 1500;
+// A wheel's notch, in eighths of a degree.
+constexpr int kWheelStep = 120;
 
 }  // namespace
 
@@ -30,6 +36,7 @@ BoardCanvas::BoardCanvas(LevelModel& model, QWidget* parent) : QWidget(parent), 
     level_ = LevelImage(model_.grid());
     connect(&model_, &LevelModel::changed, this, [this] {
         level_ = LevelImage(model_.grid());
+        zoomedAt_ = 0;
         update();
     });
     highlightTimer_.setSingleShot(true);
@@ -37,6 +44,78 @@ BoardCanvas::BoardCanvas(LevelModel& model, QWidget* parent) : QWidget(parent), 
         highlight_.reset();
         update();
     });
+
+    zoomIn_ = new QAction(tr("&Увеличить"), this);
+    zoomIn_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    connect(zoomIn_, &QAction::triggered, this, [this] { ZoomIn(); });
+    zoomOut_ = new QAction(tr("У&меньшить"), this);
+    zoomOut_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    connect(zoomOut_, &QAction::triggered, this, [this] { ZoomOut(); });
+    zoomGroup_ = new QActionGroup(this);
+    zoomGroup_->setExclusive(true);
+    for (int choice = kFitZoom; choice <= kLargestZoom; ++choice) {
+        QAction* action = zoomGroup_->addAction(
+            choice == kFitZoom ? tr("По &размеру окна") : tr("Масштаб &%1×").arg(choice));
+        action->setCheckable(true);
+        action->setData(choice);
+        if (choice == kFitZoom) {
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+            action->setToolTip(tr("Наибольший масштаб, при котором поле видно целиком (Ctrl+0)"));
+        }
+        connect(action, &QAction::triggered, this, [this, choice] { SetZoom(choice); });
+    }
+    zoomAction(zoomChoice_)->setChecked(true);
+}
+
+QAction* BoardCanvas::zoomAction(int choice) const {
+    const QList<QAction*> actions = zoomGroup_->actions();
+    return actions.value(std::clamp(choice, kFitZoom, kLargestZoom));
+}
+
+void BoardCanvas::SetZoom(int choice, std::optional<QPoint> at) {
+    choice = std::clamp(choice, kFitZoom, kLargestZoom);
+    zoomAction(choice)->setChecked(true);
+    if (choice == zoomChoice_) {
+        return;
+    }
+    // The spot of the board to keep in view, in pixels at 1x, and where it shows from the top
+    // left corner of what shows of the canvas.
+    const QRect shown = visibleRegion().boundingRect();
+    const QPoint point = at.value_or(shown.center());
+    const QPointF spot = QPointF(point - BoardRect().topLeft()) / zoom();
+    const QPoint offset = point - shown.topLeft();
+    zoomChoice_ = choice;
+    // A scroll area around the board makes it at least this large, and scrolls it. It is told
+    // at once, so that the spot can be put back in view.
+    updateGeometry();
+    update();
+    if (QScrollArea* area = ScrollArea(); area != nullptr && !shown.isEmpty()) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(area, &request);
+        const QPointF now = QPointF(BoardRect().topLeft()) + spot * zoom();
+        area->horizontalScrollBar()->setValue(qRound(now.x()) - offset.x());
+        area->verticalScrollBar()->setValue(qRound(now.y()) - offset.y());
+    }
+    shownZoom_ = zoom();
+    emit zoomChanged();
+}
+
+void BoardCanvas::ZoomIn(std::optional<QPoint> at) {
+    SetZoom(std::min(zoom() + 1, kLargestZoom), at);
+}
+
+void BoardCanvas::ZoomOut(std::optional<QPoint> at) {
+    SetZoom(std::max(zoom() - 1, 1), at);
+}
+
+QScrollArea* BoardCanvas::ScrollArea() const {
+    for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            return area;
+        }
+    }
+    return nullptr;
 }
 
 void BoardCanvas::SetGridVisible(bool visible) {
@@ -45,6 +124,9 @@ void BoardCanvas::SetGridVisible(bool visible) {
 }
 
 int BoardCanvas::zoom() const {
+    if (zoomChoice_ != kFitZoom) {
+        return zoomChoice_;
+    }
     const int across = (width() - 2 * kMargin) / kBoardWidth;
     const int down = (height() - 2 * kMargin) / kBoardHeight;
     return std::clamp(std::min(across, down), 1, kLargestZoom);
@@ -71,8 +153,19 @@ QSize BoardCanvas::sizeHint() const {
     return QSize(2 * kBoardWidth + 2 * kMargin, 2 * kBoardHeight + 2 * kMargin);
 }
 
+// The whole board at the zoom chosen; fitting the window, at least at 1x.
 QSize BoardCanvas::minimumSizeHint() const {
-    return QSize(kBoardWidth + 2 * kMargin, kBoardHeight + 2 * kMargin);
+    const int z = zoomChoice_ == kFitZoom ? 1 : zoomChoice_;
+    return QSize(kBoardWidth * z + 2 * kMargin, kBoardHeight * z + 2 * kMargin);
+}
+
+const QImage& BoardCanvas::ZoomedLevel() {
+    const int z = zoom();
+    if (zoomedAt_ != z) {
+        zoomed_ = level_.scaled(level_.size() * z, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        zoomedAt_ = z;
+    }
+    return zoomed_;
 }
 
 void BoardCanvas::ShowPlay(const QImage& image) {
@@ -86,16 +179,19 @@ void BoardCanvas::Highlight(int column, int row) {
     update();
 }
 
-void BoardCanvas::paintEvent(QPaintEvent*) {
+void BoardCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Mid));
+    painter.fillRect(event->rect(), palette().color(QPalette::Mid));
     const QRect board = BoardRect();
     const int cell = kCellSize * zoom();
-    // Whole pixels, no smoothing: each picture pixel becomes a square of zoom x zoom.
-    painter.drawImage(board, showingPlay() ? play_ : level_);
+    // Whole pixels, no smoothing: each picture pixel becomes a square of zoom x zoom. The grid
+    // and the marks are drawn over it at that size, one screen pixel thin.
     if (showingPlay()) {
+        painter.drawImage(board.topLeft(), play_.scaled(board.size(), Qt::IgnoreAspectRatio,
+                                                        Qt::FastTransformation));
         return;
     }
+    painter.drawImage(board.topLeft(), ZoomedLevel());
     if (gridVisible_) {
         painter.setPen(QColor(0, 0, 0, 36));
         for (int column = 1; column < kColumns; ++column) {
@@ -110,7 +206,7 @@ void BoardCanvas::paintEvent(QPaintEvent*) {
     const auto cellRect = [&](QPoint at) {
         return QRect(board.left() + at.x() * cell, board.top() + at.y() * cell, cell, cell);
     };
-    if (button_ != Qt::NoButton && rectangleMode_) {
+    if (button_ != Qt::NoButton && rectangleDrag_) {
         const QRect span = cellRect(anchor_).united(cellRect(lastCell_));
         painter.setPen(QPen(button_ == Qt::RightButton ? Qt::red : Qt::blue, 2, Qt::DashLine));
         painter.drawRect(span.adjusted(1, 1, -1, -1));
@@ -148,7 +244,8 @@ void BoardCanvas::mousePressEvent(QMouseEvent* event) {
     }
     button_ = button;
     lastCell_ = anchor_ = *cell;
-    if (rectangleMode_) {
+    rectangleDrag_ = rectangleMode_ || event->modifiers().testFlag(Qt::ShiftModifier);
+    if (rectangleDrag_) {
         update();
         return;
     }
@@ -172,7 +269,7 @@ void BoardCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (at == lastCell_) {
         return;
     }
-    if (!rectangleMode_) {
+    if (!rectangleDrag_) {
         PaintAlong(lastCell_, at);
     }
     lastCell_ = at;
@@ -185,7 +282,7 @@ void BoardCanvas::mouseReleaseEvent(QMouseEvent* event) {
     }
     const Qt::MouseButton button = button_;
     button_ = Qt::NoButton;
-    if (!rectangleMode_) {
+    if (!rectangleDrag_) {
         model_.EndStroke();
         return;
     }
@@ -205,7 +302,33 @@ void BoardCanvas::leaveEvent(QEvent*) {
 
 void BoardCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    emit cellHovered(-1, -1);  // the zoom may have changed
+    emit cellHovered(-1, -1);  // the board may have moved under the pointer
+    if (zoom() != shownZoom_) {
+        shownZoom_ = zoom();
+        emit zoomChanged();
+    }
+}
+
+// Ctrl and the wheel zoom, a step a notch; the wheel alone is left to the scroll bars.
+void BoardCanvas::wheelEvent(QWheelEvent* event) {
+    if (!event->modifiers().testFlag(Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if ((delta > 0) != (wheelSteps_ > 0)) {
+        wheelSteps_ = 0;  // turned the other way
+    }
+    wheelSteps_ += delta;
+    while (wheelSteps_ >= kWheelStep) {
+        wheelSteps_ -= kWheelStep;
+        ZoomIn(event->position().toPoint());
+    }
+    while (wheelSteps_ <= -kWheelStep) {
+        wheelSteps_ += kWheelStep;
+        ZoomOut(event->position().toPoint());
+    }
 }
 
 }  // namespace grb

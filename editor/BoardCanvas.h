@@ -2,6 +2,7 @@
 // shows a game being played on it.
 #pragma once
 
+#include <QActionGroup>
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
@@ -9,6 +10,8 @@
 #include <optional>
 
 #include "LevelModel.h"
+
+class QScrollArea;
 
 namespace grb {
 
@@ -19,14 +22,32 @@ public:
 
     Tool tool() const { return tool_; }
     void SetTool(Tool tool) { tool_ = tool; }
-    // Rectangles: a drag fills the rectangle it spans instead of painting its way.
+    // Rectangles: a drag fills the rectangle it spans instead of painting its way. The mode stays
+    // on until it is switched off; a drag with Shift held fills a rectangle whatever the mode.
     bool rectangleMode() const { return rectangleMode_; }
     void SetRectangleMode(bool on) { rectangleMode_ = on; }
     bool gridVisible() const { return gridVisible_; }
     void SetGridVisible(bool visible);
 
-    // 1, 2 or 3: the largest that lets the whole board fit.
+    // The zoom the board is drawn at, 1 to kLargestZoom: the one chosen, or when it fits the
+    // window the largest that shows the whole board in the widget.
     int zoom() const;
+    // The zoom chosen: 1 to kLargestZoom, or kFitZoom to follow the window.
+    int zoomChoice() const { return zoomChoice_; }
+    // In a scroll area the spot of the board at `at` (the middle of what shows when not given)
+    // stays where it shows.
+    void SetZoom(int choice, std::optional<QPoint> at = std::nullopt);
+    // One step from the zoom in effect, as far as 1 and kLargestZoom.
+    void ZoomIn(std::optional<QPoint> at = std::nullopt);
+    void ZoomOut(std::optional<QPoint> at = std::nullopt);
+    // The menu's commands: larger and smaller (Ctrl++ or Ctrl+=, Ctrl+-), and one checkable
+    // action for each choice (By size of the window: Ctrl+0).
+    QAction* zoomInAction() const { return zoomIn_; }
+    QAction* zoomOutAction() const { return zoomOut_; }
+    QAction* zoomAction(int choice) const;
+    static constexpr int kFitZoom = 0;
+    static constexpr int kLargestZoom = 4;
+
     // The board's rectangle in the widget, and the cell under a point of it (nullopt outside).
     QRect BoardRect() const;
     std::optional<QPoint> CellAt(QPoint point) const;
@@ -45,6 +66,8 @@ public:
 signals:
     // The cell under the pointer, or (-1, -1) when it is off the board.
     void cellHovered(int column, int row);
+    // The zoom chosen or the zoom in effect changed.
+    void zoomChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,17 +76,31 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void PaintAlong(QPoint from, QPoint to);
     void PaintOne(QPoint cell);
+    // The level's picture at the zoom in effect, made again when either changes.
+    const QImage& ZoomedLevel();
+    // The scroll area the canvas is in, if any.
+    QScrollArea* ScrollArea() const;
 
     LevelModel& model_;
-    QImage level_;  // the level drawn at 1x, redrawn when it changes
+    QImage level_;   // the level drawn at 1x, redrawn when it changes
+    QImage zoomed_;  // level_ at zoomedAt_, each pixel a square of zoomedAt_ x zoomedAt_
+    int zoomedAt_ = 0;
     QImage play_;
     Tool tool_ = Tool::Brick;
     bool rectangleMode_ = false;
+    bool rectangleDrag_ = false;  // the drag under way fills a rectangle
     bool gridVisible_ = true;
+    int zoomChoice_ = kFitZoom;
+    int shownZoom_ = 1;   // the zoom last told by zoomChanged
+    int wheelSteps_ = 0;  // eighths of a degree of the wheel not yet turned into a step
+    QAction* zoomIn_ = nullptr;
+    QAction* zoomOut_ = nullptr;
+    QActionGroup* zoomGroup_ = nullptr;
     Qt::MouseButton button_ = Qt::NoButton;  // the button of the stroke under way
     QPoint lastCell_;
     QPoint anchor_;  // where a rectangle began

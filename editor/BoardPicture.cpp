@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include "LevelCheck.h"
 #include "PictureSet.h"
 
 namespace grb {
@@ -29,7 +30,9 @@ QImage LevelImage(const LevelGrid& grid, bool markHidden) {
                              row * kCellSize);
         }
     }
-    surface.DrawSprite(pictures[kPlayerStart], grid.playerX, grid.playerY);
+    if (HasPlayer(grid)) {
+        surface.DrawSprite(pictures[kPlayerStart], grid.playerX, grid.playerY);
+    }
     for (const auto& [x, y] : grid.enemies) {
         surface.DrawSprite(pictures[kEnemyStart], x, y);
     }

@@ -127,6 +127,9 @@ QString ToolText(Tool tool) {
 QString ProblemText(const LevelProblem& problem) {
     const QString cell = CellText(problem.column, problem.row);
     switch (problem.kind) {
+        case CheckProblem::NoPlayer:
+            return QCoreApplication::translate("grb::EditorTexts",
+                                               "Нет игрока: поставьте игрока на поле.");
         case CheckProblem::StartOffTheCells:
             return QCoreApplication::translate("grb::EditorTexts", "Игрок стоит не в клетке поля.");
         case CheckProblem::StartInBrick:

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -27,6 +28,7 @@ constexpr int kRecentFiles = 8;
 const QString kRecentKey = QStringLiteral("recentFiles");
 const QString kRequireProofKey = QStringLiteral("requireProof");
 const QString kLastFolderKey = QStringLiteral("lastFolder");
+const QString kZoomKey = QStringLiteral("zoom");
 // The file dialogs' filters, in the window's translation context. They are made when a dialog
 // opens, once the translators are installed.
 QString LevelFilter() {
@@ -52,7 +54,12 @@ QString ScriptFilter() {
 EditorWindow::EditorWindow(std::filesystem::path media, QWidget* parent)
     : QMainWindow(parent), media_(std::move(media)) {
     canvas_ = new BoardCanvas(model_, this);
-    setCentralWidget(canvas_);
+    // Zoomed larger than the window, the board scrolls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(canvas_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    setCentralWidget(scroll);
     palette_ = new ToolPalette(this);
     addToolBar(Qt::TopToolBarArea, palette_);
     connect(palette_, &ToolPalette::toolChosen, canvas_, &BoardCanvas::SetTool);
@@ -64,6 +71,11 @@ EditorWindow::EditorWindow(std::filesystem::path media, QWidget* parent)
     cellLabel_ = new QLabel(this);
     statusBar()->addWidget(cellLabel_, 1);
     connect(canvas_, &BoardCanvas::cellHovered, this, &EditorWindow::ShowCell);
+    canvas_->SetZoom(QSettings().value(kZoomKey, BoardCanvas::kFitZoom).toInt());
+    connect(canvas_, &BoardCanvas::zoomChanged, this, [this] {
+        QSettings().setValue(kZoomKey, canvas_->zoomChoice());
+        ShowCell(hovered_.x(), hovered_.y());
+    });
 
     BuildDocks();
     BuildMenus();
@@ -151,6 +163,13 @@ void EditorWindow::BuildMenus() {
     tools->addAction(palette_->rectangleAction());
 
     QMenu* view = menuBar()->addMenu(tr("&Вид"));
+    view->addAction(canvas_->zoomInAction());
+    view->addAction(canvas_->zoomOutAction());
+    for (int zoom = 1; zoom <= BoardCanvas::kLargestZoom; ++zoom) {
+        view->addAction(canvas_->zoomAction(zoom));
+    }
+    view->addAction(canvas_->zoomAction(BoardCanvas::kFitZoom));
+    view->addSeparator();
     view->addAction(palette_->gridAction());
     view->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>()) {
@@ -436,6 +455,10 @@ void EditorWindow::RememberFolder(const QString& path) {
 }
 
 void EditorWindow::TestPlay() {
+    if (std::optional<QString> problem = model_.WhyNotPlayable()) {
+        Warn(*problem);
+        return;
+    }
     proof_->replayer().Stop();
     const LevelSet& set = levelSet_->set();
     const int inSet = set.NumberOf(model_.path());

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QUndoCommand>
 #include <algorithm>
+#include <tuple>
 
 #include "EditorTexts.h"
 #include "LevelFormatError.h"
@@ -46,6 +47,62 @@ bool IsPackedName(const QString& path) {
 
 std::pair<int, int> Position(int column, int row) {
     return {column * kCellSize, row * kCellSize};
+}
+
+// A cell a figure may stand in with no other there, for the player to stand in for a while.
+std::optional<std::pair<int, int>> FreeCell(const LevelGrid& grid) {
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const int cell = grid.cells[column][row];
+            if ((cell == Empty || cell == Ladder) &&
+                std::find(grid.enemies.begin(), grid.enemies.end(), Position(column, row)) ==
+                    grid.enemies.end()) {
+                return Position(column, row);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A grid source that lacks only its player mark, read without one. The first '.' or 'H' of its
+// rows is marked 'P' or 'p', which reads as the same cell with the player in it; the player is
+// then taken off again. nullopt when the rows have no such cell or the text fails otherwise.
+std::optional<LevelFile> ReadWithoutPlayer(std::string_view bytes) {
+    std::string text(bytes);
+    bool marked = false;
+    for (std::size_t start = 0; start < text.size() && !marked;) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        for (std::size_t at = start; at < end && text[start] != ';' && !marked; ++at) {
+            if (text[at] == '.' || text[at] == 'H') {
+                text[at] = text[at] == '.' ? 'P' : 'p';
+                marked = true;
+            }
+        }
+        start = end + 1;
+    }
+    if (!marked) {
+        return std::nullopt;
+    }
+    try {
+        LevelFile file = ParseLevelFile(text, false);
+        file.grid.playerX = kNoPlayer;
+        file.grid.playerY = kNoPlayer;
+        return file;
+    } catch (const LevelFormatError&) {
+        return std::nullopt;
+    }
+}
+
+// Takes the player's mark off a grid source written with him standing in for a while at `at`:
+// the cell reads as its own again, 'P' as empty and 'p' as a ladder.
+void TakeOffStandIn(std::string& source, std::size_t comments, std::pair<int, int> at) {
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < comments + static_cast<std::size_t>(at.second / kCellSize); ++i) {
+        line = source.find('\n', line) + 1;
+    }
+    char& mark = source[line + static_cast<std::size_t>(at.first / kCellSize)];
+    mark = mark == 'p' ? 'H' : '.';
 }
 
 }  // namespace
@@ -98,11 +155,18 @@ std::optional<QString> LevelModel::Read(const QString& path, LevelFile& level) {
     if (file.error() != QFileDevice::NoError) {
         return tr("Не удалось прочитать файл «%1»: %2.").arg(name, file.errorString());
     }
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     try {
-        level =
-            ParseLevelFile(std::string_view(bytes.constData(), bytes.size()), IsPackedName(path));
+        level = ParseLevelFile(text, IsPackedName(path));
     } catch (const LevelFormatError& error) {
-        return tr("Файл «%1» повреждён и не открыт: %2.").arg(name, FormatFaultText(error));
+        std::optional<LevelFile> withoutPlayer;
+        if (error.problem == FormatProblem::NoPlayer) {
+            withoutPlayer = ReadWithoutPlayer(text);
+        }
+        if (!withoutPlayer) {
+            return tr("Файл «%1» повреждён и не открыт: %2.").arg(name, FormatFaultText(error));
+        }
+        level = std::move(*withoutPlayer);
     }
     return std::nullopt;
 }
@@ -140,8 +204,44 @@ void LevelModel::SetPath(const QString& path) {
     emit documentChanged();
 }
 
+std::optional<QString> LevelModel::WhyNotPlayable() const {
+    if (!hasPlayer()) {
+        return tr("На поле нет игрока: поставьте игрока, чтобы играть или проверять уровень.");
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> LevelModel::FileBytes(const QString& path, std::string& bytes) const {
     LevelFile file{level_.grid, LevelFormat::GridSource, comments_};
+    if (!hasPlayer()) {
+        // The game's files always say where the player starts; only a grid source can leave
+        // him out.
+        if (IsPackedName(path)) {
+            return tr(
+                "Уровень без игрока нельзя сохранить в файл игры (.grb): поставьте игрока "
+                "на поле или сохраните уровень как читаемый текст (.txt).");
+        }
+        if (format_ == LevelFormat::PlainText) {
+            return tr(
+                "Уровень без игрока нельзя сохранить как текст уровня игры: в нём всегда "
+                "указано место игрока. Поставьте игрока на поле.");
+        }
+        // Written with the player standing in a free cell, and his mark then taken off.
+        LevelGrid placed = level_.grid;
+        const std::optional<std::pair<int, int>> cell = FreeCell(placed);
+        if (!cell) {
+            return tr(
+                "Уровень без игрока нельзя сохранить: на поле нет ни одной пустой клетки "
+                "или лестницы. Поставьте игрока на поле.");
+        }
+        std::tie(placed.playerX, placed.playerY) = *cell;
+        if (const std::optional<GridSourceProblem> problem = WhyNoGridSource(placed)) {
+            return GridSourceText(*problem, level_.grid.apples);
+        }
+        bytes = ToGridSource(placed, comments_);
+        TakeOffStandIn(bytes, comments_.size(), *cell);
+        return std::nullopt;
+    }
     if (IsPackedName(path)) {
         file.format = LevelFormat::Packed;
     } else if (format_ == LevelFormat::PlainText) {
@@ -262,9 +362,14 @@ void LevelModel::ApplyPaint(int column, int row, Tool tool) {
 
 void LevelModel::ApplyClear(int column, int row) {
     LevelGrid& grid = level_.grid;
-    const auto enemy = std::find(grid.enemies.begin(), grid.enemies.end(), Position(column, row));
+    const auto at = Position(column, row);
+    const auto enemy = std::find(grid.enemies.begin(), grid.enemies.end(), at);
     if (enemy != grid.enemies.end()) {
         grid.enemies.erase(enemy);
+    } else if (grid.playerX == at.first && grid.playerY == at.second) {
+        // The ladder he stands on stays.
+        grid.playerX = kNoPlayer;
+        grid.playerY = kNoPlayer;
     } else {
         grid.cells[column][row] = Empty;
     }

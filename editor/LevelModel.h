@@ -48,7 +48,7 @@ public:
     // A fresh level: a floor of brick along the bottom and the player on it, no file.
     void NewLevel();
     // Reads and parses the file without touching the level being edited; on failure returns
-    // the reason for the user.
+    // the reason for the user. A grid source without a player opens without one, to be mended.
     static std::optional<QString> Read(const QString& path, LevelFile& level);
     // Puts a level read from `path` in place of the one being edited, with no unsaved changes.
     void Load(const QString& path, LevelFile level);
@@ -56,7 +56,7 @@ public:
     std::optional<QString> Open(const QString& path);
     // Writes the level: packed for a name ending in ".grb", else a grid source (or a plain level
     // text when that is what was opened there). On failure returns the reason for the user and
-    // leaves the file as it was.
+    // leaves the file as it was. Only a grid source holds a level without a player.
     std::optional<QString> Save(const QString& path);
     // The file has moved (a level set renumbered it), or is gone (an empty path): the level is
     // then unsaved, unless it is a fresh level's board, which a new level is anyway.
@@ -68,7 +68,7 @@ public:
     // stroke is one of its own.
     void BeginStroke(const QString& text);
     void Paint(int column, int row, Tool tool);
-    void Clear(int column, int row);  // the enemy there, else the cell's kind
+    void Clear(int column, int row);  // the enemy there, else the player, else the cell's kind
     void EndStroke();
     // Fills the rectangle between two cells (inclusive) with a kind of cell, or clears it.
     void Fill(int column0, int row0, int column1, int row1, std::optional<Tool> tool);
@@ -81,6 +81,10 @@ public:
     void Replace(const EditedLevel& level, const QString& text);
 
     std::vector<LevelProblem> Problems() const { return FindLevelProblems(level_.grid); }
+    bool hasPlayer() const { return HasPlayer(level_.grid); }
+    // Why the level cannot be played or searched for a win as it stands (it has no player), for
+    // the user; nullopt when it can.
+    std::optional<QString> WhyNotPlayable() const;
 
 signals:
     // The board, the figures or the apple count changed (an edit, undo, redo, new or open).

@@ -187,6 +187,10 @@ void ProofPanel::SetLevelNumber(int number) {
 
 void ProofPanel::Prove() {
     replayer_.Stop();
+    if (std::optional<QString> problem = model_.WhyNotPlayable()) {
+        status_->setText(*problem);
+        return;
+    }
     cancelled_ = false;
     bar_->setValue(0);
     runner_.Start(model_.grid());
@@ -271,6 +275,9 @@ void ProofPanel::ShowReplayedTick(int tick) {
 bool ProofPanel::ProveAndWait(QWidget* parent) {
     if (IsProven()) {
         return true;
+    }
+    if (model_.WhyNotPlayable()) {
+        return false;
     }
     QProgressDialog dialog(tr("Поиск выигрыша…"), tr("Отмена"), 0, 100, parent);
     dialog.setWindowTitle(tr("Проверка проходимости"));

@@ -3,10 +3,12 @@
 #include "TestPlayWindow.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,6 +22,22 @@
 #include "WaitSeconds.h"
 
 namespace grb {
+
+namespace {
+
+// The window manager's frame and title bar around the window, as far as it can be told before
+// the window is shown.
+constexpr QSize kFrame(16, 48);
+
+}  // namespace
+
+int TestPlayWindow::FittingZoom(int zoom, QSize around, QSize available) {
+    while (zoom > 1 && (kBoardWidth * zoom + around.width() > available.width() ||
+                        kBoardHeight * zoom + around.height() > available.height())) {
+        --zoom;
+    }
+    return std::max(zoom, 1);
+}
 
 TestPlayWindow::TestPlayWindow(const LevelGrid& level, std::filesystem::path media, int number,
                                int count, int zoom, QWidget* parent)
@@ -46,13 +64,20 @@ TestPlayWindow::TestPlayWindow(const LevelGrid& level, std::filesystem::path med
 
     auto* layout = new QVBoxLayout(this);
     board_ = new QLabel(this);
-    board_->setFixedSize(kBoardWidth * zoom_, kBoardHeight * zoom_);
+    board_->setFixedSize(kBoardWidth, kBoardHeight);
     layout->addWidget(board_);
     auto* help = new QLabel(tr("Стрелки — ходить и лазить, пробел — копать, "
                                "F9 — заново, Esc — вернуться к редактированию."),
                             this);
     layout->addWidget(help);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The editor's zoom, unless the window would then be larger than the screen.
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QSize around = sizeHint() - board_->size() + kFrame;
+        zoom_ = FittingZoom(zoom_, around, screen->availableGeometry().size());
+    }
+    board_->setFixedSize(kBoardWidth * zoom_, kBoardHeight * zoom_);
 
     if (!media_.empty()) {
         if (const MediaPlayers* players = LoadMediaPlayers()) {

@@ -24,12 +24,17 @@ class TestPlayWindow : public QDialog, private WithOwnGenerator<Host> {
 public:
     // `media`: the game's Media folder, for its sounds, played by the game's own sound player
     // (none when empty). `number` and `count` make the win message the one the game would show
-    // for that level of its set.
+    // for that level of its set. The board is shown at `zoom`, or at the largest zoom below it
+    // that lets the window fit the screen.
     TestPlayWindow(const LevelGrid& level, std::filesystem::path media, int number, int count,
                    int zoom, QWidget* parent = nullptr);
     ~TestPlayWindow() override;
 
     Game& game() { return *game_; }
+    int zoom() const { return zoom_; }
+    // The largest zoom up to `zoom` at which the board and `around` it fit in `available`; 1 at
+    // the least.
+    static int FittingZoom(int zoom, QSize around, QSize available);
     GameDriver& driver() { return *driver_; }
     // The texts of the messages shown so far.
     const std::vector<std::string>& messages() const { return messages_; }

@@ -83,9 +83,10 @@ ToolPalette::ToolPalette(QWidget* parent) : QToolBar(tr("Палитра"), paren
     rectangle_ = addAction(ShapeIcon(false), tr("Прямоугольник"));
     rectangle_->setCheckable(true);
     rectangle_->setShortcut(QKeySequence(Qt::Key_R));
+    // A mode: it stays on for every drag until switched off. Shift makes one drag a rectangle.
     rectangle_->setToolTip(
-        tr("Прямоугольник (клавиша R): протяните мышь, чтобы залить или стереть "
-           "прямоугольник"));
+        tr("Прямоугольник (клавиша R): пока включён, каждое протягивание мыши заливает или "
+           "стирает прямоугольник. С Shift протягивание делает это и без него"));
     grid_ = addAction(ShapeIcon(true), tr("Сетка"));
     grid_->setCheckable(true);
     grid_->setChecked(true);

@@ -55,13 +55,16 @@ BoardCells RevealedBoard(const BoardCells& cells) {
 std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid) {
     std::vector<LevelProblem> problems;
     const BoardCells& cells = grid.cells;
-    if (!IsOnGrid(grid.playerX, grid.playerY)) {
+    const bool player = HasPlayer(grid);
+    if (player && !IsOnGrid(grid.playerX, grid.playerY)) {
         problems.push_back({CheckProblem::StartOffTheCells});
         return problems;
     }
     const int playerColumn = grid.playerX / kCellSize;
     const int playerRow = grid.playerY / kCellSize;
-    if (cells[playerColumn][playerRow] == Brick) {
+    if (!player) {
+        problems.push_back({CheckProblem::NoPlayer});
+    } else if (cells[playerColumn][playerRow] == Brick) {
         problems.push_back({CheckProblem::StartInBrick, playerColumn, playerRow});
     }
 
@@ -92,6 +95,9 @@ std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid) {
     if (exits.empty()) {
         problems.push_back({CheckProblem::NoHiddenLadderOnTop});
     }
+    if (!player) {
+        return problems;  // the ways depend on where he starts
+    }
 
     const std::vector<bool> before = ReachableCells(cells, {Index(playerColumn, playerRow)});
     bool allApples = !apples.empty();
@@ -117,6 +123,8 @@ std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid) {
 
 std::string DescribeProblem(const LevelProblem& problem) {
     switch (problem.kind) {
+        case CheckProblem::NoPlayer:
+            return "the level has no player";
         case CheckProblem::StartOffTheCells:
             return "the player starts off the board's cells";
         case CheckProblem::StartInBrick:

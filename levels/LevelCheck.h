@@ -61,8 +61,17 @@ std::vector<bool> ReachableCells(const BoardCells& cells, const std::vector<int>
 // The board once the last apple is taken: no apples, every hidden ladder shown.
 BoardCells RevealedBoard(const BoardCells& cells);
 
+// A level being made may be without its player for a while (the editor lets him be erased and
+// opens a grid source that has none): his position is then kNoPlayer across and down, a cell
+// off the board's top left corner. No level file holds such a level.
+inline constexpr int kNoPlayer = -kCellSize;
+constexpr bool HasPlayer(const LevelGrid& grid) {
+    return grid.playerX != kNoPlayer || grid.playerY != kNoPlayer;
+}
+
 // One thing that keeps a level from being played through.
 enum class CheckProblem {
+    NoPlayer,             // the player is not on the board (kNoPlayer)
     StartOffTheCells,     // the player's position is not a cell corner
     StartInBrick,         // cell: the player's
     AppleCountDiffers,    // count: the level's apple count; boardCount: apples on the board
@@ -84,7 +93,8 @@ struct LevelProblem {
 };
 
 // What keeps the level from being played through, in the order CheckLevel reports it; empty
-// for a good level. A start off the cells is reported alone.
+// for a good level. A start off the cells is reported alone; a level without a player is checked
+// for what does not depend on where he starts.
 std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid);
 
 // The problem in the words of grblevelcheck. Cells are named by column and row counted from 1,
