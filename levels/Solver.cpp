@@ -180,19 +180,26 @@ struct Stage {
     // Tells apart every position that can play out differently and keeps every one: dead
     // ends are played last instead of dropped. Played out to the end, it proves no win exists.
     bool exact;
+    // Player ticks of the enemy tick's cycle told apart: 3, or 1 for a round that takes a
+    // position for one it has seen whatever the enemies' timing (unless the handicap is on).
+    int cycle;
     // Ticks added to a position for each enemy close to the player: a round that keeps
     // away from the enemies where it can, and so walks into fewer traps.
     double crowding;
     int share;  // percent of the budget
 };
 
-// Coarse first: it is the quickest on every level shipped. The finer rounds are there for a
-// level that needs a hole's refill timed to the tick, or a hole dug where nothing suggests one;
-// the last one also settles a small level that cannot be won.
-constexpr Stage kStages[] = {{true, true, false, 0.0, 30},
-                             {true, true, false, 2.0, 25},
-                             {false, true, false, 0.0, 15},
-                             {false, false, true, 0.0, 30}};
+// A level the search wins at all it mostly wins soon, and one round's way of telling positions
+// apart or ordering them wins some levels in a few thousand positions that another does not win
+// in millions. So several short coarse rounds come first, each differing from the last: the
+// timing of the enemies told apart or not, enemies kept away from or not. The finer rounds are
+// there for a level that needs a hole's refill timed to the tick, or a hole dug where nothing
+// suggests one; the last one also settles a small level that cannot be won.
+constexpr Stage kStages[] = {
+    {true, true, false, 3, 0.0, 20},  {true, true, false, 1, 0.0, 15},
+    {true, true, false, 3, 2.0, 15},  {true, true, false, 1, 2.0, 10},
+    {false, true, false, 3, 0.0, 10}, {false, false, true, 3, 0.0, 30},
+};
 
 // Player ticks in a full cycle of what the play depends on besides the position itself: the
 // enemy tick comes every 1.5 player ticks, the handicap drops every fifth key, and the game's
@@ -288,7 +295,7 @@ public:
         std::vector<Entry> open;
         nodes.reserve(kFirstNodes);
         open.reserve(kFirstNodes);
-        const int cycle = stage.exact || options_.handicap ? kFullCycle : 3;
+        const int cycle = stage.exact || options_.handicap ? kFullCycle : stage.cycle;
         bool lossy = false;  // a position was left out that might have led to a win
 
         const PlayPosition& start = play_.Start();
@@ -446,10 +453,12 @@ SolveResult SolveLevel(const LevelGrid& level, const SolveOptions& options) {
         for (const Stage& stage : kStages) {
             spent += options.maxStates * static_cast<std::size_t>(stage.share) / 100;
             if (options.trace != nullptr) {
-                std::fprintf(options.trace, "round: hole refills told apart by the %s%s%s\n",
+                std::fprintf(options.trace, "round: hole refills told apart by the %s%s%s%s%s\n",
                              stage.coarse ? "second" : "tick",
                              stage.pickyDigs ? ", picky digs" : "",
-                             stage.exact ? ", every position" : "");
+                             stage.exact ? ", every position" : "",
+                             stage.cycle == 1 && !stage.exact ? ", enemy timing merged" : "",
+                             stage.crowding > 0.0 ? ", away from enemies" : "");
             }
             const RoundEnd end =
                 search.Round(stage, spent - std::min(spent, result.statesExplored));
