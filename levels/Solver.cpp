@@ -349,6 +349,9 @@ public:
                 if (action == 0 && !play_.KeyHeard()) {
                     actions = 1;  // every key plays out alike
                 }
+                // An enemy put back at the top after a refill lands in a column drawn from the
+                // clock: positions merged across time no longer play out alike from there.
+                lossy = lossy || play_.EnemyRespawned();
                 if (outcome == PlayOutcome::Lost) {
                     continue;
                 }
@@ -402,7 +405,8 @@ public:
             return RoundEnd::OutOfBudget;
         }
         // Every position the round kept was played out. Only a round that kept every one,
-        // on a clock that plays a position alike a cycle later, has shown there is no win.
+        // on a clock that plays a position alike a cycle later, with no enemy put back at the
+        // top where the clock chooses, has shown there is no win.
         return stage.exact && !lossy && steadyClock_ ? RoundEnd::Exhausted : RoundEnd::OutOfBudget;
     }
 
