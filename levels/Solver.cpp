@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <queue>
 
 #include "WalkEstimate.h"
 
@@ -22,15 +24,38 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
     return hash * 0xFF51AFD7ED558CCDULL;
 }
 
+// The bytes a vector of `T` holds once `size` elements are in it, growing by doubling; while
+// it grows, the old and the new storage are both held.
+template <typename T>
+std::size_t VectorBytesWith(const std::vector<T>& v, std::size_t size) {
+    if (size <= v.capacity()) {
+        return v.capacity() * sizeof(T);
+    }
+    return (v.capacity() + std::max(size, 2 * v.capacity())) * sizeof(T);
+}
+
+template <typename T>
+void GrowFor(std::vector<T>& v, std::size_t size) {
+    if (size > v.capacity()) {
+        v.reserve(std::max(size, 2 * v.capacity()));
+    }
+}
+
 // A set of 64-bit fingerprints, open addressing; 0 marks a free slot.
 class SeenSet {
 public:
-    SeenSet() : slots_(std::size_t{1} << 18, 0) {}
+    SeenSet() : slots_(kFirstSlots, 0) {}
+
+    static constexpr std::size_t kFirstSlots = std::size_t{1} << 16;
+
+    std::size_t Bytes() const { return slots_.size() * sizeof(std::uint64_t); }
+    // The bytes held while one more fingerprint goes in, a growth included.
+    std::size_t BytesWithOneMore() const { return NeedsGrowth() ? 3 * Bytes() : Bytes(); }
 
     // True when `key` was not in the set yet.
     bool Insert(std::uint64_t key) {
         key |= 1;
-        if ((size_ + 1) * 4 > slots_.size() * 3) {
+        if (NeedsGrowth()) {
             Grow();
         }
         const std::size_t mask = slots_.size() - 1;
@@ -47,6 +72,8 @@ public:
     }
 
 private:
+    bool NeedsGrowth() const { return (size_ + 1) * 4 > slots_.size() * 3; }
+
     void Grow() {
         std::vector<std::uint64_t> old(slots_.size() * 2, 0);
         old.swap(slots_);
@@ -65,9 +92,24 @@ private:
 // Positions packed into 32-bit words, one after another, in blocks that never move.
 class PositionStore {
 public:
+    static std::size_t Words(const PlayPosition& p) {
+        return 3 + 2 * p.taken.size() + p.enemies.size() + 2 * p.holes.size();
+    }
+    std::size_t Bytes() const { return bytes_ + blocks_.capacity() * sizeof(blocks_[0]); }
+    // The bytes held once a position of `words` words is in, a new block included.
+    std::size_t BytesWith(std::size_t words) const {
+        if (!blocks_.empty() && used_ + words <= kBlock) {
+            return Bytes();
+        }
+        return Bytes() + std::max(kBlock, words) * sizeof(std::uint32_t) +
+               (blocks_.size() == blocks_.capacity() ? 2 * blocks_.capacity() + 1 : 0) *
+                   sizeof(blocks_[0]);
+    }
+
     std::uint64_t Add(const PlayPosition& p) {
-        const std::size_t size = 3 + 2 * p.taken.size() + p.enemies.size() + 2 * p.holes.size();
+        const std::size_t size = Words(p);
         if (blocks_.empty() || used_ + size > kBlock) {
+            bytes_ += std::max(kBlock, size) * sizeof(std::uint32_t);
             blocks_.push_back(std::make_unique<std::uint32_t[]>(std::max(kBlock, size)));
             used_ = 0;
         }
@@ -125,32 +167,57 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlock = std::size_t{1} << 18;
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
     std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
     std::size_t used_ = 0;
+    std::size_t bytes_ = 0;  // in the blocks
 };
 
 // How one round of the search tells positions apart and which holes it keeps.
 struct Stage {
     bool coarse;     // hole refills told apart by the second only
     bool pickyDigs;  // keep only the holes WalkEstimate::HoleMayHelp likes
-    int share;       // percent of the budget
+    // Tells apart every position that can play out differently and keeps every one: dead
+    // ends are played last instead of dropped. Played out to the end, it proves no win exists.
+    bool exact;
+    // Player ticks of the enemy tick's cycle told apart: 3, or 1 for a round that takes a
+    // position for one it has seen whatever the enemies' timing (unless the handicap is on).
+    int cycle;
+    // Ticks added to a position for each enemy close to the player: a round that keeps
+    // away from the enemies where it can, and so walks into fewer traps.
+    double crowding;
+    int share;  // percent of the budget
 };
 
-// Coarse first: it is the quickest on every level shipped. The finer rounds are there for a
-// level that needs a hole's refill timed to the tick, or a hole dug where nothing suggests one.
-constexpr Stage kStages[] = {{true, true, 40}, {false, true, 30}, {false, false, 30}};
+// A level the search wins at all it mostly wins soon, and one round's way of telling positions
+// apart or ordering them wins some levels in a few thousand positions that another does not win
+// in millions. So several short coarse rounds come first, each differing from the last: the
+// timing of the enemies told apart or not, enemies kept away from or not. The finer rounds are
+// there for a level that needs a hole's refill timed to the tick, or a hole dug where nothing
+// suggests one; the last one also settles a small level that cannot be won.
+constexpr Stage kStages[] = {
+    {true, true, false, 3, 0.0, 20},  {true, true, false, 1, 0.0, 15},
+    {true, true, false, 3, 2.0, 15},  {true, true, false, 1, 2.0, 10},
+    {false, true, false, 3, 0.0, 10}, {false, false, true, 3, 0.0, 30},
+};
+
+// Player ticks in a full cycle of what the play depends on besides the position itself: the
+// enemy tick comes every 1.5 player ticks, the handicap drops every fifth key, and the game's
+// single-precision clock, by which a hole's refill is timed, rounds alike every 125 ms while it
+// stays between the same powers of two. Fifteen ticks (3 s) cover all three.
+constexpr int kFullCycle = 15;
 
 // What tells two positions apart for the search: the player's place and facing, where the
-// tick cycle stands (an enemy tick every 1.5 player ticks), the enemies' places, the apples
-// taken, and each hole with when it refills, counted from now. Poses and the absolute time are
-// left out; a fine round tells refills apart by the ticks they fall between.
-std::uint64_t Fingerprint(const PlayPosition& p, bool coarse) {
+// tick cycle stands, the enemies' places, the apples taken, and each hole with when it
+// refills, counted from now. Poses and the absolute time are left out (they draw the figures
+// and nothing else); a fine round tells refills apart by the ticks they fall between, which are
+// 100 ms apart at the closest, and by a refill on a tick itself.
+std::uint64_t Fingerprint(const PlayPosition& p, bool coarse, int cycle) {
     std::uint64_t hash = 1469598103934665603ULL;
     hash = Mix(hash, static_cast<std::uint64_t>(static_cast<std::uint16_t>(p.player)) |
                          static_cast<std::uint64_t>(p.facing) << 16 |
-                         static_cast<std::uint64_t>(p.ms / kPlayerStepMs % 3) << 20 |
-                         static_cast<std::uint64_t>(p.revealed) << 24);
+                         static_cast<std::uint64_t>(p.ms / kPlayerStepMs % cycle) << 20 |
+                         static_cast<std::uint64_t>(p.revealed) << 28);
     for (const std::uint64_t word : p.taken) {
         hash = Mix(hash, word);
     }
@@ -175,12 +242,32 @@ struct Node {
 
 struct Entry {
     double priority;
-    int left;
     int node;
     bool operator>(const Entry& other) const {
         return priority != other.priority ? priority > other.priority : node > other.node;
     }
 };
+
+// How close the enemies are to the player: 2 for each one a step away, 1 for each two steps
+// away (counted along the rows and columns, walls or not).
+int Crowding(const PlayPosition& p) {
+    const int column = p.player / kRows;
+    const int row = p.player % kRows;
+    int crowding = 0;
+    for (const PlayPosition::Enemy& enemy : p.enemies) {
+        const int distance =
+            std::abs(enemy.cell / kRows - column) + std::abs(enemy.cell % kRows - row);
+        crowding += std::max(0, 3 - distance);
+    }
+    return crowding;
+}
+
+// Ticks added to a dead end the exact round still plays out: it waits behind the positions
+// with a way on, but not behind all of them, since the board without enemies and holes that
+// calls it a dead end can be wrong (a player may cross a gap on an enemy's head).
+constexpr double kDeadEndPenalty = 100.0;
+
+enum class RoundEnd { Won, Stopped, Exhausted, OutOfBudget };
 
 class Search {
 public:
@@ -188,43 +275,83 @@ public:
         : play_(level, options.clock),
           estimate_(level, play_.AppleCells()),
           options_(options),
-          result_(result) {}
+          result_(result),
+          steadyClock_(SteadyClock()) {}
 
-    // One best-first round, weighted toward the estimate; true when it has ended the search
-    // (won or cancelled).
-    bool Round(const Stage& stage, std::size_t budget) {
+    // Whether the game's clock rounds alike through every 3 s of the longest play, so that
+    // positions a whole cycle apart play out alike; a clock that passes midnight or a power
+    // of two on the way does not.
+    bool SteadyClock() const {
+        const float first = play_.ClockAt(0);
+        const float last = play_.ClockAt((options_.maxSteps + 1) * kPlayerStepMs + 10'000);
+        return first < last && std::ilogb(first) == std::ilogb(last) && std::ilogb(first) < 23;
+    }
+
+    // One best-first round, weighted toward the estimate.
+    RoundEnd Round(const Stage& stage, std::size_t budget) {
         PositionStore store;
         std::vector<Node> nodes;
         SeenSet seen;
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+        std::vector<Entry> open;
+        nodes.reserve(kFirstNodes);
+        open.reserve(kFirstNodes);
+        const int cycle = stage.exact || options_.handicap ? kFullCycle : stage.cycle;
+        bool lossy = false;  // a position was left out that might have led to a win
 
         const PlayPosition& start = play_.Start();
+        // What the round holds once `child` is in: every store at its size after the growth
+        // one more position may cause, old and new storage both counted while a list moves.
+        const auto bytesWith = [&](const PlayPosition& child) {
+            return store.BytesWith(PositionStore::Words(child)) +
+                   VectorBytesWith(nodes, nodes.size() + 1) +
+                   VectorBytesWith(open, open.size() + 1) + seen.BytesWithOneMore();
+        };
+        const auto fits = [&](const PlayPosition& child) {
+            const std::size_t bytes = bytesWith(child);
+            if (bytes > options_.maxBytes) {
+                result_.outOfMemory = true;
+                return false;
+            }
+            result_.peakBytes = std::max(result_.peakBytes, bytes);
+            return true;
+        };
+        if (!fits(start)) {
+            return RoundEnd::Stopped;
+        }
         PlayPosition current = start;
         PlayPosition child = start;
         nodes.push_back({store.Add(start), -1, 0});
-        open.push({0.0, 0, 0});
-        seen.Insert(Fingerprint(start, stage.coarse));
+        open.push_back({0.0, 0});
+        seen.Insert(Fingerprint(start, stage.coarse, cycle));
 
         const std::size_t stop = result_.statesExplored + budget;
         int best = 1 << 30;
         while (!open.empty() && result_.statesExplored < stop) {
-            const int index = open.top().node;
-            open.pop();
+            std::pop_heap(open.begin(), open.end(), std::greater<>{});
+            const int index = open.back().node;
+            open.pop_back();
             store.Get(nodes[static_cast<std::size_t>(index)].position, current);
-            const int steps = current.ms / kPlayerStepMs + 1;
-            if (steps > options_.maxSteps) {
+            const int tick = current.ms / kPlayerStepMs + 1;  // the player tick played next
+            if (tick > options_.maxSteps) {
+                lossy = true;
                 continue;
             }
             play_.Load(current);
             int actions = static_cast<int>(std::size(kActions));
+            if (options_.handicap && tick % 5 == 0) {
+                actions = 1;  // the key is not heard on this tick
+            }
             for (int action = 0; action < actions; ++action) {
                 if (++result_.statesExplored % 4096 == 0 && Interrupted()) {
-                    return true;
+                    return RoundEnd::Stopped;
                 }
                 const PlayOutcome outcome = play_.Step(kActions[action], child);
                 if (action == 0 && !play_.KeyHeard()) {
                     actions = 1;  // every key plays out alike
                 }
+                // An enemy put back at the top after a refill lands in a column drawn from the
+                // clock: positions merged across time no longer play out alike from there.
+                lossy = lossy || play_.EnemyRespawned();
                 if (outcome == PlayOutcome::Lost) {
                     continue;
                 }
@@ -236,32 +363,56 @@ public:
                     }
                     std::reverse(result_.keys.begin(), result_.keys.end());
                     result_.solved = true;
-                    return true;
+                    return RoundEnd::Won;
                 }
-                if (!seen.Insert(Fingerprint(child, stage.coarse))) {
+                if (!fits(child)) {
+                    return RoundEnd::Stopped;
+                }
+                if (!seen.Insert(Fingerprint(child, stage.coarse, cycle))) {
                     continue;
                 }
                 const WalkEstimate::Estimate estimate = estimate_.Evaluate(child);
+                double penalty = 0.0;
                 if (estimate.deadEnd) {
-                    continue;
+                    if (!stage.exact) {
+                        lossy = lossy || !estimate.certain;
+                        continue;
+                    }
+                    if (estimate.certain) {
+                        continue;
+                    }
+                    penalty = kDeadEndPenalty;
                 }
                 if (stage.pickyDigs && action == kSpaceAction && !child.holes.empty() &&
                     child.holes.back().dugMs == child.ms && !estimate_.HoleMayHelp(child)) {
+                    lossy = true;
                     continue;
                 }
                 if (options_.trace != nullptr && estimate.left < best) {
                     best = estimate.left;
-                    Trace(child, best, steps);
+                    Trace(child, best, tick);
                 }
+                penalty += stage.crowding * Crowding(child);
+                GrowFor(nodes, nodes.size() + 1);
+                GrowFor(open, open.size() + 1);
                 nodes.push_back({store.Add(child), index, static_cast<std::uint8_t>(action)});
-                open.push({steps + options_.weight * estimate.left, estimate.left,
-                           static_cast<int>(nodes.size()) - 1});
+                open.push_back({tick + options_.weight * estimate.left + penalty,
+                                static_cast<int>(nodes.size()) - 1});
+                std::push_heap(open.begin(), open.end(), std::greater<>{});
             }
         }
-        return false;
+        if (!open.empty()) {
+            return RoundEnd::OutOfBudget;
+        }
+        // Every position the round kept was played out. Only a round that kept every one,
+        // on a clock that plays a position alike a cycle later, with no enemy put back at the
+        // top where the clock chooses, has shown there is no win.
+        return stage.exact && !lossy && steadyClock_ ? RoundEnd::Exhausted : RoundEnd::OutOfBudget;
     }
 
 private:
+    static constexpr std::size_t kFirstNodes = std::size_t{1} << 12;
+
     bool Interrupted() {
         if (options_.progress) {
             options_.progress(result_.statesExplored);
@@ -273,9 +424,9 @@ private:
         return false;
     }
 
-    void Trace(const PlayPosition& p, int left, int steps) const {
+    void Trace(const PlayPosition& p, int left, int tick) const {
         std::fprintf(options_.trace, "%zu positions: %d ticks to go, tick %d, player at %d,%d",
-                     result_.statesExplored, left, steps, p.player / kRows, p.player % kRows);
+                     result_.statesExplored, left, tick, p.player / kRows, p.player % kRows);
         for (const PlayPosition::Enemy& enemy : p.enemies) {
             std::fprintf(options_.trace, " enemy at %d,%d", enemy.cell / kRows, enemy.cell % kRows);
         }
@@ -286,6 +437,7 @@ private:
     WalkEstimate estimate_;
     const SolveOptions& options_;
     SolveResult& result_;
+    bool steadyClock_;
 };
 
 bool FiguresOnTheCells(const LevelGrid& level) {
@@ -305,11 +457,19 @@ SolveResult SolveLevel(const LevelGrid& level, const SolveOptions& options) {
         for (const Stage& stage : kStages) {
             spent += options.maxStates * static_cast<std::size_t>(stage.share) / 100;
             if (options.trace != nullptr) {
-                std::fprintf(options.trace, "round: hole refills told apart by the %s%s\n",
+                std::fprintf(options.trace, "round: hole refills told apart by the %s%s%s%s%s\n",
                              stage.coarse ? "second" : "tick",
-                             stage.pickyDigs ? ", picky digs" : "");
+                             stage.pickyDigs ? ", picky digs" : "",
+                             stage.exact ? ", every position" : "",
+                             stage.cycle == 1 && !stage.exact ? ", enemy timing merged" : "",
+                             stage.crowding > 0.0 ? ", away from enemies" : "");
             }
-            if (search.Round(stage, spent - std::min(spent, result.statesExplored))) {
+            const RoundEnd end =
+                search.Round(stage, spent - std::min(spent, result.statesExplored));
+            if (end == RoundEnd::Exhausted) {
+                result.impossible = true;
+            }
+            if (end != RoundEnd::OutOfBudget) {
                 break;
             }
         }

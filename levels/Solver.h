@@ -19,7 +19,14 @@ struct SolveOptions {
     std::size_t maxStates = 3'000'000;  // positions played at most
     double weight = 1.5;                // how much the distance left counts against the steps taken
     int maxSteps = 5000;                // player ticks
-    std::FILE* trace = nullptr;         // where to tell each better position found, if anywhere
+    // The memory the search may hold at once: the positions, the list of them, the set of
+    // those seen and the queue still to play. The editor runs the solver beside the game.
+    std::size_t maxBytes = std::size_t{256} << 20;
+    // Play as a hesitating player: the key of every fifth player tick (the 5th, 10th, 15th and
+    // so on, the first tick of the level counting as 1) is not heard. A level won this way has
+    // room for a player's mistakes; one won only without it needs every key on its tick.
+    bool handicap = false;
+    std::FILE* trace = nullptr;  // where to tell each better position found, if anywhere
     // Set from another thread to stop the search early.
     const std::atomic<bool>* cancel = nullptr;
     // Told the positions played so far, now and then, on the solving thread.
@@ -29,13 +36,18 @@ struct SolveOptions {
 struct SolveResult {
     bool solved = false;
     bool cancelled = false;
-    std::vector<int> keys;  // the key pressed before each player tick, 0 for none
+    // No win exists: the search that tells every position apart and keeps every dig played out
+    // every position there is, with none left out for the step limit or for memory.
+    bool impossible = false;
+    bool outOfMemory = false;  // stopped at maxBytes, not decided
+    std::vector<int> keys;     // the key pressed before each player tick, 0 for none
     std::size_t statesExplored = 0;
     double seconds = 0.0;
+    std::size_t peakBytes = 0;  // the most the search held at once, as counted against maxBytes
 };
 
 // Searches for a win of `level` as grbsim plays it after "level N" (any N). A level whose
-// player or enemies are off the cells is not solved.
+// player or enemies are off the cells is not solved (nor proven impossible).
 SolveResult SolveLevel(const LevelGrid& level, const SolveOptions& options);
 
 // The grbsim script for the key presses: "level N", then each press and the waits between.

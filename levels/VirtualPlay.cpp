@@ -156,6 +156,7 @@ PlayOutcome VirtualPlay::PlayTicks(std::int32_t from, std::vector<PlayPosition::
     bool enemyDue = enemyAt <= end;
     std::int32_t holeFloor = from + 1;  // one hole tick a millisecond
     keyHeard_ = false;
+    enemyRespawned_ = false;
     GameState& s = game_.state();
     for (;;) {
         std::int32_t holeAt = INT32_MAX;
@@ -200,6 +201,11 @@ PlayOutcome VirtualPlay::PlayTicks(std::int32_t from, std::vector<PlayPosition::
             }
             case 2:
                 holeFloor = ms_ + 1;
+                enemiesBefore_.resize(static_cast<std::size_t>(s.intEnemyCount) + 1);
+                for (int i = 1; i <= s.intEnemyCount; ++i) {
+                    enemiesBefore_[static_cast<std::size_t>(i)] =
+                        CellOf(s.Enemies[i].intX, s.Enemies[i].intY);
+                }
                 game_.HoleTick();
                 if (static_cast<std::size_t>(s.intHoleCount) < holesBefore) {
                     // The lists run in the same order: the refilled hole is the first that differs.
@@ -208,6 +214,13 @@ PlayOutcome VirtualPlay::PlayTicks(std::int32_t from, std::vector<PlayPosition::
                            holes[gone].cell ==
                                CellOf(s.Holes[gone + 1].intX, s.Holes[gone + 1].intY)) {
                         ++gone;
+                    }
+                    // An enemy caught in it has been put back in the top row, out of its place.
+                    for (int i = 1; i <= s.intEnemyCount; ++i) {
+                        enemyRespawned_ =
+                            enemyRespawned_ ||
+                            (s.Enemies[i].intY == 0 &&
+                             enemiesBefore_[static_cast<std::size_t>(i)] == holes[gone].cell);
                     }
                     holes.erase(holes.begin() + static_cast<std::ptrdiff_t>(gone));
                 }

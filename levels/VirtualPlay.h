@@ -61,6 +61,10 @@ public:
     // level ended before the player tick or the player fell in it (a falling player drops the
     // key), and then every key plays out alike.
     bool KeyHeard() const { return keyHeard_; }
+    // After a Step: whether a hole refilled with an enemy in it. The game puts that enemy back
+    // at the top, in a column drawn from the clock of the moment, so what follows depends on the
+    // time since the level started and not only on the position.
+    bool EnemyRespawned() const { return enemyRespawned_; }
 
     // Forward play for watching: the game with its board surface, from the start of the level.
     // Each Advance presses `key` and plays on from where the last one stopped.
@@ -104,11 +108,13 @@ private:
     std::int32_t ms_ = 0;
     PlayOutcome outcome_ = PlayOutcome::Playing;
     bool keyHeard_ = false;
+    bool enemyRespawned_ = false;
     std::array<bool, kMenuItemCount> menu_{};
 
     PlayPosition loaded_;
     Game::Snapshot loadedGame_;
     std::vector<PlayPosition::Hole> holes_;  // scratch: the open holes while ticks run
+    std::vector<int> enemiesBefore_;         // scratch: each enemy's cell before a hole tick
 };
 
 }  // namespace grb

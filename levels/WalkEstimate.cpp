@@ -8,6 +8,7 @@
 // serve every position. What depends on the apples left is kept per set of apples.
 #include "WalkEstimate.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace grb {
@@ -16,6 +17,17 @@ namespace {
 
 constexpr int kUnreached = 1 << 20;
 constexpr int kLeg = 200;  // an apple left counts for more than any walk across the board
+// Where the board without enemies and holes has no way to the nearest goal, the steps to it as
+// the crow flies, along the rows and columns: the search that still plays out dead ends orders
+// them by that.
+int StraightWalk(int from, const std::vector<int>& goals) {
+    int best = kUnreached;
+    for (const int goal : goals) {
+        best = std::min(
+            best, std::abs(goal / kRows - from / kRows) + std::abs(goal % kRows - from % kRows));
+    }
+    return best == kUnreached ? 0 : best;
+}
 
 // What each kind of move costs the walk estimate, in player ticks: a dig takes a turn, the
 // dig itself, the step aside and the drop.
@@ -93,6 +105,7 @@ struct WalkEstimate::BoardInfo {
     bool revealed = false;
     bool exitOpen = false;
     std::vector<int> apples;
+    std::vector<int> exits;  // ladders in the top row
     std::array<int, kCells> toGoal{};
     std::array<std::int8_t, kCells> verdict{};  // 0 not asked yet, 1 all apples reachable, 2 not
 };
@@ -143,13 +156,13 @@ WalkEstimate::BoardInfo& WalkEstimate::Board(const PlayPosition& p) {
             board->apples.push_back(appleCells_[i]);
         }
     }
-    std::vector<int> exits = topLadders_;
+    board->exits = topLadders_;
     if (p.revealed) {
-        exits.insert(exits.end(), topHidden_.begin(), topHidden_.end());
+        board->exits.insert(board->exits.end(), topHidden_.begin(), topHidden_.end());
     }
-    board->exitOpen = !exits.empty();
+    board->exitOpen = !board->exits.empty();
     const MoveGraph& graph = p.revealed ? *after_ : *before_;
-    graph.Distances(board->exitOpen ? exits : board->apples, true, board->toGoal);
+    graph.Distances(board->exitOpen ? board->exits : board->apples, true, board->toGoal);
     BoardInfo& kept = *board;
     boards_[key] = std::move(board);
     return kept;
@@ -161,7 +174,8 @@ WalkEstimate::Estimate WalkEstimate::Evaluate(const PlayPosition& p) {
     Estimate estimate;
     if (board.exitOpen) {
         estimate.deadEnd = near == kUnreached;
-        estimate.left = near + 1;  // and the last press up
+        // and the last press up
+        estimate.left = (near == kUnreached ? StraightWalk(p.player, board.exits) : near) + 1;
         return estimate;
     }
     // With the level's apple count as the board's, every apple left must still be taken.
@@ -176,8 +190,10 @@ WalkEstimate::Estimate WalkEstimate::Evaluate(const PlayPosition& p) {
         }
         board.verdict[p.player] = reachable ? 1 : 2;
     }
-    estimate.deadEnd = board.apples.empty() || board.verdict[p.player] == 2 || near == kUnreached;
-    estimate.left = near + kLeg * static_cast<int>(board.apples.size());
+    estimate.certain = board.apples.empty();
+    estimate.deadEnd = estimate.certain || board.verdict[p.player] == 2 || near == kUnreached;
+    estimate.left = (near == kUnreached ? StraightWalk(p.player, board.apples) : near) +
+                    kLeg * static_cast<int>(board.apples.size());
     return estimate;
 }
 

@@ -21,6 +21,11 @@ public:
 
     struct Estimate {
         bool deadEnd = false;
+        // The dead end is sure whatever the enemies and holes do: no apple is left to take and
+        // the way out is still shut, so the hidden ladder never shows. Other dead ends are
+        // worked out on the board without enemies and with the holes filled, where a player
+        // standing on an enemy's head or walking from one hole into another has no place.
+        bool certain = false;
         int left = 0;  // ticks still to make, roughly; each apple left counts for a long walk
     };
     Estimate Evaluate(const PlayPosition& position);

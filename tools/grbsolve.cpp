@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +14,50 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: grbsolve [--media DIR] [--max-states N] [--weight W] [--trace] LEVEL\n";
+    "usage: grbsolve [--media DIR] [--max-states N] [--max-bytes N[M|G]] [--weight W]\n"
+    "                [--handicap] [--trace] LEVEL\n"
+    "  LEVEL is a level number, read from DIR/LEVEL.grb (the game's Media folder unless\n"
+    "  named), or a level file: a .grb level file, or a .txt grid source or plain level text.\n"
+    "  A level read from a file is written as level 1 in the script.\n"
+    "  --handicap    win with the key of every fifth player tick not heard\n"
+    "  --max-bytes   the memory the search may hold (default 256M)\n"
+    "  Prints the script; exits with 0 when solved, 1 when not decided (the position budget\n"
+    "  or the memory ran out), 3 when the level is proven impossible, 2 on bad arguments or\n"
+    "  an unreadable level.\n";
+
+// A count of bytes, "N", "NM" (mebibytes) or "NG" (gibibytes); nothing on anything else.
+std::optional<std::size_t> ParseBytes(const std::string& text) {
+    std::size_t end = 0;
+    unsigned long long value = 0;
+    try {
+        value = std::stoull(text, &end);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (text.empty() || text[0] == '-') {
+        return std::nullopt;
+    }
+    const std::string suffix = text.substr(end);
+    int shift = 0;
+    if (suffix == "M" || suffix == "m") {
+        shift = 20;
+    } else if (suffix == "G" || suffix == "g") {
+        shift = 30;
+    } else if (!suffix.empty()) {
+        return std::nullopt;
+    }
+    if (value > (~0ULL >> shift)) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(value << shift);
+}
+
+bool IsLevelFile(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    std::error_code error;
+    return (extension == ".txt" || extension == ".grb") &&
+           std::filesystem::is_regular_file(path, error);
+}
 
 }  // namespace
 
@@ -22,17 +66,29 @@ int main(int argc, char** argv) {
     // The data the game reads, found from the program's own place unless named.
     std::filesystem::path media = grb::ChooseGameFolders()->DataFolder();
     int level = 0;
+    std::filesystem::path file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--media" && i + 1 < argc) {
             media = argv[++i];
         } else if (arg == "--max-states" && i + 1 < argc) {
             options.maxStates = std::stoul(argv[++i]);
+        } else if (arg == "--max-bytes" && i + 1 < argc) {
+            const std::optional<std::size_t> bytes = ParseBytes(argv[++i]);
+            if (!bytes) {
+                std::cerr << "grbsolve: --max-bytes takes a byte count, as 1000000, 64M or 1G\n";
+                return 2;
+            }
+            options.maxBytes = *bytes;
         } else if (arg == "--weight" && i + 1 < argc) {
             options.weight = std::stod(argv[++i]);
+        } else if (arg == "--handicap") {
+            options.handicap = true;
         } else if (arg == "--trace") {
             options.trace = stderr;
-        } else if (level == 0 && !arg.empty() &&
+        } else if (level == 0 && file.empty() && IsLevelFile(arg)) {
+            file = arg;
+        } else if (level == 0 && file.empty() && !arg.empty() &&
                    arg.find_first_not_of("0123456789") == std::string::npos) {
             level = std::stoi(arg);
         } else {
@@ -40,30 +96,44 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (level <= 0) {
+    if (level <= 0 && file.empty()) {
         std::cerr << kUsage;
         return 2;
     }
-    // The level as the game reads it from its Media folder.
-    const std::filesystem::path path = media / (std::to_string(level) + ".grb");
+    // A level file as named, or the level as the game reads it from its Media folder.
+    const std::filesystem::path path =
+        file.empty() ? media / (std::to_string(level) + ".grb") : file;
     grb::LevelGrid grid;
     try {
         const std::optional<std::string> bytes = grb::ReadFileBytes(path);
         if (!bytes) {
             throw std::invalid_argument("cannot read the level file");
         }
-        grid = grb::ParseLevelFile(*bytes, true).grid;
+        grid = file.empty() ? grb::ParseLevelFile(*bytes, true).grid
+                            : grb::ParseAnyLevelFile(*bytes).grid;
     } catch (const std::invalid_argument& error) {
         std::cerr << "grbsolve: " << path.string() << ": " << error.what() << "\n";
         return 2;
     }
     const grb::SolveResult result = grb::SolveLevel(grid, options);
-    std::fprintf(stderr, "grbsolve: level %d %s in %.2f s, %zu states, %zu key ticks\n", level,
-                 result.solved ? "solved" : "NOT solved", result.seconds, result.statesExplored,
-                 result.keys.size());
+    const std::string name =
+        file.empty() ? "level " + std::to_string(level) : path.filename().string();
+    const char* verdict = result.solved        ? "solved"
+                          : result.impossible  ? "proven impossible"
+                          : result.cancelled   ? "not decided (cancelled)"
+                          : result.outOfMemory ? "not decided (memory limit reached)"
+                                               : "not decided (position budget spent)";
+    std::fprintf(stderr,
+                 "grbsolve: %s %s%s in %.2f s, %zu states, %zu key ticks, %.1f MiB at most\n",
+                 name.c_str(), verdict, options.handicap ? " with the handicap" : "",
+                 result.seconds, result.statesExplored, result.keys.size(),
+                 static_cast<double>(result.peakBytes) / (1 << 20));
+    if (result.impossible) {
+        return 3;
+    }
     if (!result.solved) {
         return 1;
     }
-    std::cout << grb::SolutionScript(level, result.keys);
+    std::cout << grb::SolutionScript(file.empty() ? level : 1, result.keys);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Tests of the level solver: it wins every shipped level within a bounded search, the script it
-// writes wins when grbsim plays it from the start, and a hopeless level is given up quickly.
+// writes wins when grbsim plays it from the start, a level with no win is proven impossible
+// only when it is, the memory limit stops a search, and the handicap drops every fifth key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "LevelFixture.h"
+#include "LevelPacker.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "ShippedLevels.h"
@@ -36,54 +38,169 @@ LevelGrid ShippedGrid(int level) {
     return ParseLevelSource(ReadFile(fs::path(GRB_LEVELS_DIR) / (std::to_string(level) + ".txt")));
 }
 
-class SolveShippedLevel : public ::testing::TestWithParam<int> {
+LevelGrid Grid(const std::vector<std::string>& rows) {
+    return ParseLevelSource(GridSource(rows));
+}
+
+// Each test on a copy of the built Media folder: loading a level writes a working file into
+// it, the levels run side by side, and a test may put a level of its own in place of one.
+class SolverWithMedia : public ::testing::Test {
 protected:
-    // A copy of the built Media folder: loading a level writes a working file into it, and
-    // the levels run side by side.
-    SolveShippedLevel() : media_(MakeTempFolder()) {
+    SolverWithMedia() : media_(MakeTempFolder()) {
         fs::copy(fs::path(GRB_BIN_DIR) / "Media", media_, fs::copy_options::recursive);
     }
-    ~SolveShippedLevel() override {
+    ~SolverWithMedia() override {
         std::error_code error;
         fs::remove_all(media_, error);
+    }
+
+    // Makes `grid` level 1 of the copy.
+    void PutAsLevelOne(const LevelGrid& grid) {
+        WriteFile(media_ / "1.grb", PackText(ToPlainText(grid)));
+    }
+
+    // The proof: grbsim, not the solver's own play, says the keys win level `level`.
+    ::testing::AssertionResult GrbsimWins(int level, const std::vector<int>& keys) const {
+        const int count = ReadLevelCount(media_).value_or(0);
+        const std::string victory =
+            level < count ? messages::NextLevelAllowed() + std::to_string(level + 1) + "."
+                          : messages::AllLevelsWon();
+        const std::vector<std::string> shown = Replay(media_, SolutionScript(level, keys));
+        if (std::count(shown.begin(), shown.end(), messages::LevelLost()) > 0) {
+            return ::testing::AssertionFailure() << "grbsim shows the level lost";
+        }
+        if (shown.empty() || shown.back() != victory) {
+            return ::testing::AssertionFailure()
+                   << "grbsim ends on \"" << (shown.empty() ? "" : shown.back()) << "\"";
+        }
+        return ::testing::AssertionSuccess();
     }
 
     fs::path media_;
 };
 
-// The proof: grbsim, not the solver's own play, says the script wins.
+class SolveShippedLevel : public SolverWithMedia, public ::testing::WithParamInterface<int> {};
+
 TEST_P(SolveShippedLevel, WinsAndGrbsimAgrees) {
     const int level = GetParam();
     SolveOptions options;
     options.maxStates = kBudget;
     const SolveResult result = SolveLevel(ShippedGrid(level), options);
     ASSERT_TRUE(result.solved) << "no win after " << result.statesExplored << " positions";
-
-    const int count = ReadLevelCount(media_).value_or(0);
-    const std::string victory = level < count
-                                    ? messages::NextLevelAllowed() + std::to_string(level + 1) + "."
-                                    : messages::AllLevelsWon();
-    const std::vector<std::string> shown = Replay(media_, SolutionScript(level, result.keys));
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), victory);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), messages::LevelLost()), 0);
+    EXPECT_FALSE(result.impossible);
+    EXPECT_LE(result.peakBytes, options.maxBytes);
+    EXPECT_TRUE(GrbsimWins(level, result.keys));
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, SolveShippedLevel, ::testing::ValuesIn(ShippedLevels()),
                          [](const auto& test) { return "Level" + std::to_string(test.param); });
 
-LevelGrid Grid(const std::vector<std::string>& rows) {
-    return ParseLevelSource(GridSource(rows));
+// A floor of ladders under the walk: nothing can be dug, so a level on it has few positions.
+const std::string kLadderFloor(kColumns, 'H');
+
+// Proven impossible only where every position was played out. The fixtures below have a
+// handful of positions, or a win the board without enemies calls a dead end, or more positions
+// than the budget plays.
+TEST(Solver, ProvesImpossibleOnlyWhereNoWinExists) {
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        std::size_t maxStates;
+        bool impossible;
+        bool solved;
+    } cases[] = {
+        {"apple on a ledge no ladder reaches",
+         {"^.......", "^....*..", "^P...#..", kLadderFloor},
+         kBudget,
+         true,
+         false},
+        {"player walled in",
+         {"^.......", "^.###...", "^.#P#...", "^.###.*."},
+         kBudget,
+         true,
+         false},
+        // The only way to the apple and back is over the head of the enemy caught in the gap;
+        // on the board without enemies the gap is a pit, and every position a dead end.
+        {"a win over an enemy's head",
+         {"^###########################", "^###########################",
+          "^###########################", "^###########################",
+          "^###########################", "^###########################",
+          "^###########################", "^###########################",
+          "^###########################", "^###########################",
+          "^###########################", "^###########################",
+          "^###########################", "^###########################",
+          "^###########################", "^###########################",
+          "^###########################", "^P...E....*#################",
+          "#HHH#.#HHHH#################"},
+         kBudget,
+         false,
+         true},
+        // Digging into the brick below opens more positions than any budget plays.
+        {"apple walled in over brick", {"^.......", "^.......", "^P..#*#."}, kBudget, false, false},
+        {"winnable, budget too small", {}, 20'000, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolveOptions options;
+        options.maxStates = c.maxStates;
+        const SolveResult result =
+            SolveLevel(c.rows.empty() ? ShippedGrid(22) : Grid(c.rows), options);
+        EXPECT_EQ(result.impossible, c.impossible);
+        EXPECT_EQ(result.solved, c.solved);
+        if (result.impossible) {
+            EXPECT_LT(result.statesExplored, c.maxStates / 10) << "settled with budget to spare";
+        }
+        EXPECT_FALSE(result.outOfMemory);
+    }
 }
 
-// An apple walled in where no walk or dig gets: every first move is a dead end, so the search
-// stops at once instead of spending its budget.
-TEST(Solver, GivesUpAtOnceOnAHopelessLevel) {
+// The search stops as not decided when it would hold more than maxBytes, whether the limit
+// comes before the first position or partway through.
+TEST(Solver, StopsAtTheMemoryLimit) {
+    for (const std::size_t limit : {std::size_t{64} << 10, std::size_t{4} << 20}) {
+        SCOPED_TRACE(limit);
+        SolveOptions options;
+        options.maxBytes = limit;
+        const SolveResult result = SolveLevel(ShippedGrid(22), options);
+        EXPECT_TRUE(result.outOfMemory);
+        EXPECT_FALSE(result.solved);
+        EXPECT_FALSE(result.impossible);
+        EXPECT_TRUE(result.keys.empty());
+        EXPECT_LE(result.peakBytes, limit);
+        EXPECT_LT(result.statesExplored, options.maxStates);
+    }
+}
+
+// The handicapped win: no key on every fifth player tick, and grbsim, playing the script as it
+// is, sees the win.
+TEST_F(SolverWithMedia, HandicappedWinLeavesEveryFifthTickWithoutAKey) {
+    for (const int level : {1, 12, 22}) {
+        SCOPED_TRACE(level);
+        SolveOptions options;
+        options.handicap = true;
+        const SolveResult result = SolveLevel(ShippedGrid(level), options);
+        ASSERT_TRUE(result.solved);
+        for (std::size_t tick = 5; tick <= result.keys.size(); tick += 5) {
+            EXPECT_EQ(result.keys[tick - 1], 0) << "a key on tick " << tick;
+        }
+        EXPECT_TRUE(GrbsimWins(level, result.keys));
+    }
+}
+
+// A race to the ladder against an enemy coming the other way, won only with a key on every
+// tick: the handicap has no win, and the exact search shows it.
+TEST_F(SolverWithMedia, ARaceWonOnlyWithoutAMistakeFailsTheHandicap) {
+    const LevelGrid grid = Grid({"....^", "....^", "P*..^...E", kLadderFloor});
     SolveOptions options;
-    options.maxStates = kBudget;
-    const SolveResult result = SolveLevel(Grid({"^.......", "^.......", "^P..#*#."}), options);
-    EXPECT_FALSE(result.solved);
-    EXPECT_LT(result.statesExplored, 1000u);
+    const SolveResult plain = SolveLevel(grid, options);
+    ASSERT_TRUE(plain.solved);
+    PutAsLevelOne(grid);
+    EXPECT_TRUE(GrbsimWins(1, plain.keys));
+
+    options.handicap = true;
+    const SolveResult handicapped = SolveLevel(grid, options);
+    EXPECT_FALSE(handicapped.solved);
+    EXPECT_TRUE(handicapped.impossible);
 }
 
 // A level the checker passes with the wrong apple count or an exit showing from the start is
