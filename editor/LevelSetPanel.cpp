@@ -311,7 +311,8 @@ void LevelSetPanel::ReportProof(const Proof& proof) {
                                       QT_TRANSLATE_NOOP("grb::EditorTexts", "хода"),
                                       QT_TRANSLATE_NOOP("grb::EditorTexts", "ходов")),
                             SecondsText(proof.result.seconds))
-                 : tr("выигрыш не найден"));
+             : proof.result.impossible ? tr("не пройти (доказано)")
+                                       : tr("не решено: выигрыш\nне найден"));
     item->setForeground(proof.result.solved ? QColor(0, 110, 0) : QColor(180, 0, 0));
     ProveNext();
 }

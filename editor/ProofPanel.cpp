@@ -98,6 +98,12 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     status_ = new QLabel(this);
     status_->setWordWrap(true);
     layout->addWidget(status_);
+    margin_ = new QLabel(this);
+    margin_->setWordWrap(true);
+    margin_->setToolTip(
+        tr("Выигрыш ищется ещё раз так, будто каждое пятое нажатие пропадает: человек, в отличие "
+           "от поиска, медлит и ошибается."));
+    layout->addWidget(margin_);
     script_ = new QPlainTextEdit(this);
     script_->setReadOnly(true);
     script_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -164,6 +170,10 @@ const Proof* ProofPanel::CurrentProof() const {
     return proof_ && proof_->level == model_.grid() ? &*proof_ : nullptr;
 }
 
+const Proof* ProofPanel::CurrentMargin() const {
+    return marginProof_ && marginProof_->level == model_.grid() ? &*marginProof_ : nullptr;
+}
+
 bool ProofPanel::IsProven() const {
     const Proof* proof = CurrentProof();
     return proof != nullptr && proof->result.solved;
@@ -179,7 +189,7 @@ QString ProofPanel::Script() const {
 void ProofPanel::SetLevelNumber(int number) {
     if (number != levelNumber_) {
         levelNumber_ = number;
-        if (!runner_.running() && !replayer_.playing()) {
+        if (!replayer_.playing()) {
             script_->setPlainText(Script());
         }
     }
@@ -187,6 +197,7 @@ void ProofPanel::SetLevelNumber(int number) {
 
 void ProofPanel::Prove() {
     replayer_.Stop();
+    marginRunning_ = false;
     if (std::optional<QString> problem = model_.WhyNotPlayable()) {
         status_->setText(*problem);
         return;
@@ -198,21 +209,38 @@ void ProofPanel::Prove() {
 }
 
 void ProofPanel::ShowProof(const Proof& proof) {
+    if (proof.handicap) {
+        marginRunning_ = false;
+        marginProof_ = proof;
+        ShowState();
+        return;
+    }
     proof_ = proof;
+    // A proven level is searched once more for its margin, in the background.
+    marginRunning_ = proof.result.solved && !cancelled_ && proof.level == model_.grid();
+    if (marginRunning_) {
+        runner_.Start(proof.level, true);
+    }
     ShowState();
     emit proofFinished(proof.result.solved && proof.level == model_.grid());
 }
 
 void ProofPanel::ShowState() {
     const bool running = runner_.running();
+    const bool searching = running && !marginRunning_;  // for the proof itself
     const Proof* proof = CurrentProof();
     prove_->setEnabled(!running);
     cancel_->setEnabled(running);
-    saveScript_->setEnabled(!running && IsProven());
-    replay_->setEnabled(!running && IsProven());
-    script_->setPlainText(Script());
+    saveScript_->setEnabled(!searching && IsProven());
+    replay_->setEnabled(!searching && IsProven());
+    if (!replayer_.playing()) {
+        script_->setPlainText(Script());
+    }
+    bar_->setFormat(marginRunning_ ? tr("Запас для игрока: израсходовано %p% бюджета")
+                                   : tr("Поиск: израсходовано %p% бюджета"));
     bar_->setVisible(running);
-    if (running) {
+    margin_->clear();
+    if (searching) {
         status_->setText(tr("Идёт поиск выигрыша…"));
     } else if (proof == nullptr) {
         status_->setText(proof_ ? tr("Уровень изменён после проверки: проверьте его "
@@ -222,8 +250,8 @@ void ProofPanel::ShowState() {
         const std::vector<int>& keys = proof->result.keys;
         const auto presses = std::count_if(keys.begin(), keys.end(), [](int k) { return k != 0; });
         status_->setText(
-            tr("Уровень проходим. Сценарий: %1 за %2, игра длится %3. Найден за "
-               "%4, просмотрено позиций: %5.")
+            tr("Уровень проходим: выигрыш найден. Сценарий: %1 за %2, игра длится %3. Найден "
+               "за %4, просмотрено позиций: %5.")
                 .arg(CountText(presses, QT_TRANSLATE_NOOP("grb::EditorTexts", "нажатие клавиш"),
                                QT_TRANSLATE_NOOP("grb::EditorTexts", "нажатия клавиш"),
                                QT_TRANSLATE_NOOP("grb::EditorTexts", "нажатий клавиш")),
@@ -233,14 +261,50 @@ void ProofPanel::ShowState() {
                                QT_TRANSLATE_NOOP("grb::EditorTexts", "ходов игрока")),
                      SecondsText(static_cast<double>(keys.size()) * kPlayerTickMs / 1000.0),
                      SecondsText(proof->result.seconds), Count(proof->result.statesExplored)));
+        margin_->setText(MarginText());
     } else if (proof->result.cancelled || cancelled_) {
-        status_->setText(tr("Поиск отменён."));
+        status_->setText(tr("Поиск отменён: проходимость не выяснена."));
+    } else if (proof->result.impossible) {
+        status_->setText(
+            tr("Уровень не пройти: это доказано. Поиск перебрал все положения "
+               "игры (%1) за %2, и ни одно не ведёт к выигрышу.")
+                .arg(Count(proof->result.statesExplored), SecondsText(proof->result.seconds)));
+    } else if (proof->result.outOfMemory) {
+        status_->setText(
+            tr("Не решено: поиску не хватило памяти (%1 МиБ) — просмотрено "
+               "позиций: %2 за %3, выигрыш не найден. Уровень может оказаться "
+               "проходимым.")
+                .arg(runner_.options().maxBytes >> 20)
+                .arg(Count(proof->result.statesExplored), SecondsText(proof->result.seconds)));
     } else {
         status_->setText(
-            tr("Выигрыш не найден: просмотрено позиций — %1 за %2. "
-               "Скорее всего, уровень не пройти.")
+            tr("Не решено: весь бюджет поиска (%1 позиций) израсходован за %2, "
+               "выигрыш не найден. Уровень может оказаться проходимым.")
                 .arg(Count(proof->result.statesExplored), SecondsText(proof->result.seconds)));
     }
+}
+
+QString ProofPanel::MarginText() const {
+    if (marginRunning_) {
+        return tr("Запас для игрока проверяется…");
+    }
+    const Proof* margin = CurrentMargin();
+    if (margin == nullptr || margin->result.cancelled) {
+        return tr("Запас для игрока не проверен.");
+    }
+    if (margin->result.solved) {
+        return tr(
+            "Запас для игрока: проходим с запасом — выигрыш есть, даже если каждое пятое "
+            "нажатие пропадает.");
+    }
+    if (margin->result.impossible) {
+        return tr(
+            "Запас для игрока: только без ошибок — если каждое пятое нажатие пропадает, "
+            "уровень не пройти.");
+    }
+    return tr(
+        "Запас для игрока: только без ошибок, насколько известно — с пропажей каждого "
+        "пятого нажатия выигрыш не найден.");
 }
 
 void ProofPanel::ToggleReplay() {

@@ -36,6 +36,10 @@ public:
 
     // The last search, if it was about the level as it now stands.
     const Proof* CurrentProof() const;
+    // The last search with every fifth key lost (the level's margin for people), likewise.
+    const Proof* CurrentMargin() const;
+    QLabel* marginLabel() const { return margin_; }
+    QProgressBar* progressBar() const { return bar_; }
     bool IsProven() const;
     // The grbsim script of the current proof; empty without one.
     QString Script() const;
@@ -56,6 +60,7 @@ signals:
 private:
     void ShowProof(const Proof& proof);
     void ShowState();
+    QString MarginText() const;
     void ToggleReplay();
     void ShowReplayedTick(int tick);
 
@@ -64,7 +69,9 @@ private:
     ProofRunner runner_;
     ReplayPlayer replayer_;
     std::optional<Proof> proof_;
+    std::optional<Proof> marginProof_;
     bool cancelled_ = false;
+    bool marginRunning_ = false;  // the search under way is the margin's
     int levelNumber_ = 1;
     QShortcut* stopReplay_ = nullptr;
     QAction* prove_ = nullptr;
@@ -73,6 +80,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* margin_ = nullptr;
     QPlainTextEdit* script_ = nullptr;
     QComboBox* speed_ = nullptr;
 };

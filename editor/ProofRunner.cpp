@@ -19,7 +19,7 @@ ProofRunner::~ProofRunner() {
     }
 }
 
-void ProofRunner::Start(const LevelGrid& level) {
+void ProofRunner::Start(const LevelGrid& level, bool handicap) {
     if (thread_ != nullptr) {
         Cancel();
         Wait();
@@ -28,7 +28,9 @@ void ProofRunner::Start(const LevelGrid& level) {
     percent_ = 0;
     proof_ = std::make_unique<Proof>();
     proof_->level = level;
+    proof_->handicap = handicap;
     SolveOptions options = options_;
+    options.handicap = handicap;
     options.cancel = &cancel_;
     // Called on the worker: only a number crosses over, and the bar is told when it moves.
     options.progress = [this, budget = options.maxStates](std::size_t explored) {

@@ -17,6 +17,7 @@ namespace grb {
 struct Proof {
     LevelGrid level;
     SolveResult result;
+    bool handicap = false;  // searched with every fifth key lost
 };
 
 class ProofRunner : public QObject {
@@ -26,11 +27,12 @@ public:
     ~ProofRunner() override;
 
     bool running() const { return thread_ != nullptr; }
-    // The positions a search may play: the bar's full length.
-    std::size_t budget() const { return options_.maxStates; }
+    // The limits of each search: positions (the bar's full length) and memory.
+    SolveOptions& options() { return options_; }
 
-    // Starts a search of `level`; one already running is cancelled first.
-    void Start(const LevelGrid& level);
+    // Starts a search of `level`, with every fifth key lost if `handicap`; one already running
+    // is cancelled first.
+    void Start(const LevelGrid& level, bool handicap = false);
     void Cancel();
     // Blocks until the search under way, if any, has ended and its result has been handed on.
     void Wait();

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -617,7 +618,7 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QVERIFY(panel.IsProven());
-        QVERIFY2(panel.status()->text().startsWith(QStringLiteral("Уровень проходим.")),
+        QVERIFY2(panel.status()->text().startsWith(QStringLiteral("Уровень проходим:")),
                  qPrintable(panel.status()->text()));
         QVERIFY(panel.scriptView()->toPlainText().startsWith(QStringLiteral("level 1\nkey right")));
         const QString script = folder_.filePath(QStringLiteral("script.txt"));
@@ -635,6 +636,63 @@ private slots:
         QVERIFY(!panel.IsProven());
         QVERIFY(!panel.saveScriptAction()->isEnabled());
         QVERIFY(panel.status()->text().contains(QStringLiteral("изменён после проверки")));
+    }
+
+    // The proof says what is known: a win (with the margin a hesitating player has), no win
+    // at all, or no answer within the search's limits; the bar shows only while it searches.
+    void ProofSaysWhatIsKnown() {
+        const std::string floor(kColumns, 'H');
+        const struct {
+            const char* name;
+            std::vector<std::string> rows;
+            std::size_t maxStates;
+            std::size_t maxBytes;
+            const char* status;
+            const char* margin;
+        } cases[] = {
+            {"an easy walk", kWalkLevel, 3'000'000, 256u << 20,
+             "Уровень проходим:", "проходим с запасом"},
+            {"a race won only without a lost key",
+             {"....^", "....^", "P*..^...E", floor},
+             3'000'000,
+             256u << 20,
+             "Уровень проходим:",
+             "только без ошибок —"},
+            {"an apple no ladder reaches",
+             {"^.......", "^....*..", "^P...#..", floor},
+             3'000'000,
+             256u << 20,
+             "Уровень не пройти: это доказано.",
+             ""},
+            {"a budget too small", kHopelessLevel, 2000, 256u << 20, "Не решено: весь бюджет", ""},
+            {"memory too small", kWalkLevel, 3'000'000, 64u << 10,
+             "Не решено: поиску не хватило памяти", ""},
+        };
+        for (const auto& c : cases) {
+            LevelModel model;
+            BoardCanvas canvas(model);
+            ProofPanel panel(model, canvas);
+            panel.runner().options().maxStates = c.maxStates;
+            panel.runner().options().maxBytes = c.maxBytes;
+            model.Replace({Grid(c.rows), true}, QStringLiteral("уровень"));
+            QSignalSpy finished(&panel, &ProofPanel::proofFinished);
+            panel.Prove();
+            QVERIFY(!panel.progressBar()->isHidden());
+            QVERIFY(finished.wait(30000));
+            QTRY_VERIFY_WITH_TIMEOUT(!panel.runner().running(), 30000);
+            const QString status = panel.status()->text();
+            QVERIFY2(status.startsWith(QString::fromUtf8(c.status)), qPrintable(status));
+            QVERIFY2(panel.marginLabel()->text().contains(QString::fromUtf8(c.margin)),
+                     qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(c.name),
+                                                             panel.marginLabel()->text())));
+            QVERIFY(panel.progressBar()->isHidden());
+            // Changed and changed back, the level is the one proven: the same answer shows.
+            model.Paint(20, 15, Tool::Apple);
+            QVERIFY(panel.status()->text().contains(QStringLiteral("изменён после проверки")));
+            model.undoStack()->undo();
+            QCOMPARE(panel.status()->text(), status);
+            QVERIFY(panel.progressBar()->isHidden());
+        }
     }
 
     // With proofs required, a level without a win is not saved.
