@@ -92,7 +92,7 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     // Only while a search runs: how much of its budget it has spent.
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
-    bar_->setFormat(tr("Поиск: израсходовано %p% бюджета"));
+    bar_->setFormat(tr("Поиск: %p% бюджета"));
     bar_->hide();
     layout->addWidget(bar_);
     status_ = new QLabel(this);
@@ -236,8 +236,7 @@ void ProofPanel::ShowState() {
     if (!replayer_.playing()) {
         script_->setPlainText(Script());
     }
-    bar_->setFormat(marginRunning_ ? tr("Запас для игрока: израсходовано %p% бюджета")
-                                   : tr("Поиск: израсходовано %p% бюджета"));
+    bar_->setFormat(marginRunning_ ? tr("Запас: %p% бюджета") : tr("Поиск: %p% бюджета"));
     bar_->setVisible(running);
     margin_->clear();
     if (searching) {
