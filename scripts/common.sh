@@ -16,6 +16,9 @@ GRB_TEST_PACKAGES=(xvfb xauth xdotool x11-apps time libbenchmark-dev pulseaudio 
     openbox x11-utils)
 # The monkey sends its keys and clicks through the X test extension (scripts/monkey.sh).
 GRB_TEST_PACKAGES+=(libxtst-dev)
+# Full screen on a Wayland desktop: a headless compositor, its screenshots and typed keys, and
+# the pictures compared.
+GRB_TEST_PACKAGES+=(sway grim wtype imagemagick)
 # The picture's scale changes while the windows are shown, through Qt's own high-DPI scaling.
 GRB_PACKAGES+=(qt6-base-private-dev)
 # Game controllers through SDL 2's game controller API (the build leaves them out without it).

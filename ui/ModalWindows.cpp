@@ -2,6 +2,7 @@
 #include "ModalWindows.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "GameFonts.h"
 #include "ShellValues.h"
@@ -40,12 +42,67 @@ QWidget* WindowBehind() {
     return nullptr;
 }
 
+// While a dialog is open over a full-screen window that keeps the keyboard: that window's own
+// input is held back, its keys go to the dialog.
+class KeysToDialog : public QObject {
+public:
+    KeysToDialog(QWidget& behind, QDialog& dialog) : behind_(behind), dialog_(dialog) {
+        qApp->installEventFilter(this);
+    }
+    ~KeysToDialog() override { qApp->removeEventFilter(this); }
+    KeysToDialog(const KeysToDialog&) = delete;
+    KeysToDialog& operator=(const KeysToDialog&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!IsBehind(watched)) {
+            return false;
+        }
+        switch (event->type()) {
+            case QEvent::ShortcutOverride:
+                // Not a shortcut of the window behind: the key is the dialog's.
+                event->accept();
+                return true;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                QWidget* target =
+                    dialog_.focusWidget() != nullptr ? dialog_.focusWidget() : &dialog_;
+                const auto* key = static_cast<QKeyEvent*>(event);
+                QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(),
+                               key->isAutoRepeat(), static_cast<quint16>(key->count()));
+                QCoreApplication::sendEvent(target, &copy);
+                return true;
+            }
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+private:
+    bool IsBehind(QObject* watched) const {
+        if (watched == static_cast<QObject*>(behind_.windowHandle())) {
+            return true;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget != nullptr && widget->window() == &behind_;
+    }
+
+    QWidget& behind_;
+    QDialog& dialog_;
+};
+
 // Runs the modal window, then gives the keyboard back to the window behind it. A window
 // manager would do that; without one the keyboard went nowhere and the menu shortcuts were
 // dead until the window was clicked.
 void RunModal(ModalWindow& window) {
     const QPointer<QWidget> behind = WindowBehind();
-    window.exec();
+    ExecModal(window);
     window.hide();
     if (behind != nullptr && behind->isVisible()) {
         behind->activateWindow();
@@ -53,6 +110,23 @@ void RunModal(ModalWindow& window) {
 }
 
 }  // namespace
+
+int ExecModal(QDialog& dialog) {
+    QWidget* behind = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
+    if (behind == nullptr || !behind->isFullScreen() ||
+        !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        return dialog.exec();
+    }
+    const KeysToDialog keys(*behind, dialog);
+    dialog.setResult(0);
+    dialog.setModal(false);
+    dialog.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    loop.exec(QEventLoop::DialogExec);
+    return dialog.result();
+}
 
 ShellValues& Shell() {
     static ShellValues values;

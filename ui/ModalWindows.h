@@ -65,6 +65,12 @@ protected:
     void OnFirstTick() override;
 };
 
+// Runs a dialog to its end as QDialog::exec does and returns its result. Over a full-screen
+// window on a Wayland desktop, whose compositor may give a window opened over it no keyboard
+// (sway gives none), the dialog is shown without Qt's modality instead: the window behind takes
+// no input of its own meanwhile, and the keys it gets are handed to the dialog.
+int ExecModal(QDialog& dialog);
+
 // Shows the text in the message window; returns when the user has confirmed it.
 void ShowMessage(const std::string& text);
 // Shows the prompt in the input window; returns the last confirmed input.

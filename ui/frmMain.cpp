@@ -24,6 +24,7 @@
 #include "LevelCommands.h"
 #include "MenuCommands.h"
 #include "Messages.h"
+#include "ModalWindows.h"
 #include "PictureScale.h"
 #include "Settings.h"
 #include "TextFit.h"
@@ -500,7 +501,7 @@ void frmMain::OpenSettings() {
         shown.fullScreen = FullScreenKind::Scaled;
     }
     frmSettings window(shown, context, this);
-    const bool accepted = window.exec() == QDialog::Accepted;
+    const bool accepted = ExecModal(window) == QDialog::Accepted;
     if (accepted) {
         const PlayerOptions chosen = window.Chosen();
         const PlayerOptions save = OptionsToSave(fileOptions_, shown, chosen);
