@@ -143,7 +143,8 @@ void EditorWindow::BuildMenus() {
     file->addSeparator();
     file->addAction(tr("Открыть &набор уровней…"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
                     &EditorWindow::ChooseLevelSet);
-    file->addAction(tr("&Добавить уровень в набор"), this, &EditorWindow::AddToLevelSet);
+    file->addAction(tr("&Добавить уровень в набор…"), QKeySequence(Qt::CTRL | Qt::Key_D), this,
+                    &EditorWindow::AddToLevelSet);
     file->addSeparator();
     file->addAction(tr("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
 

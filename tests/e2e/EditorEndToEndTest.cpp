@@ -48,20 +48,38 @@ protected:
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "Media");
         fs::create_directories(folder_ / "config");
+    }
+    // The editor, with its recent files and settings in a folder of the test's own; under
+    // openbox if `windowManager`.
+    void StartEditor(const std::string& argument, bool windowManager) {
+        if (windowManager) {
+            windowManager_ = fork();
+            if (windowManager_ == 0) {
+                execlp("openbox", "openbox", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            std::this_thread::sleep_for(500ms);
+        }
         const std::string program = (fs::path(GRB_BIN_DIR) / "grbedit").string();
         const std::string config = (folder_ / "config").string();
         child_ = fork();
         if (child_ == 0) {
-            // Its recent files and settings go to a folder of the test's own.
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            if (argument.empty()) {
+                execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            } else {
+                execl(program.c_str(), program.c_str(), argument.c_str(),
+                      static_cast<char*>(nullptr));
+            }
             _exit(127);
         }
     }
     void TearDown() override {
-        if (child_ > 0) {
-            kill(child_, SIGKILL);
-            waitpid(child_, nullptr, 0);
+        for (const pid_t child : {child_, windowManager_}) {
+            if (child > 0) {
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+            }
         }
         if (display_ != nullptr) {
             XCloseDisplay(display_);
@@ -198,6 +216,7 @@ protected:
     Display* display_ = nullptr;
     fs::path folder_;
     pid_t child_ = -1;
+    pid_t windowManager_ = -1;
     std::string window_;
     int boardX_ = 0;
     int boardY_ = 0;
@@ -205,6 +224,7 @@ protected:
 };
 
 TEST_F(EditorEndToEndTest, DrawsProvesSavesAndTheSavedLevelIsWon) {
+    StartEditor("", false);
     ASSERT_TRUE(WaitUntil(
         [&] {
             window_ = FindWindow("редактор уровней");
@@ -258,6 +278,90 @@ TEST_F(EditorEndToEndTest, DrawsProvesSavesAndTheSavedLevelIsWon) {
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("Увы!"), std::string::npos) << output;
+}
+
+// Under a window manager, on a level set: the zoom keys, a replay stopped by Esc, and a level
+// that joins the set only once the question is answered.
+TEST_F(EditorEndToEndTest, ZoomsStopsAReplayAndAsksBeforeAddingToASet) {
+    const fs::path set = folder_ / "Мой набор";
+    fs::create_directories(set);
+    for (const char* level : {"1.grb", "2.grb"}) {
+        fs::copy_file(fs::path(GRB_BIN_DIR) / "Media" / level, set / level);
+    }
+    std::ofstream(set / "Levels.ini", std::ios::binary) << "2\r\n";
+    StartEditor(set.string(), true);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            window_ = FindWindow("редактор уровней");
+            return !window_.empty();
+        },
+        60s))
+        << "the editor's window did not appear";
+    RunCommand("xdotool windowmove --sync " + window_ + " 0 0 windowsize --sync " + window_ +
+               " 1900 1040");
+
+    // The new level fits the window twice over; a step smaller and back by the keys.
+    Key("ctrl+0");
+    ASSERT_TRUE(WaitUntil([&] { return FindBoard() && zoom_ >= 2; }, 20s))
+        << "the board is not zoomed to fit: " << zoom_;
+    const int fit = zoom_;
+    Key("ctrl+minus");
+    EXPECT_TRUE(WaitUntil([&] { return FindBoard() && zoom_ == fit - 1; }, 10s)) << zoom_;
+    Key("ctrl+equal");
+    ASSERT_TRUE(WaitUntil([&] { return FindBoard() && zoom_ == fit; }, 10s)) << zoom_;
+
+    // The level of the first test, proven and replayed; the hidden ladder, drawn pale green
+    // while editing, is hidden in play.
+    Key("4");
+    Click(10, 18);
+    Key("5 r");
+    Drag(20, 0, 20, 18);
+    Key("r");
+    const auto ladderShown = [&] {
+        Screen s(display_);
+        return CellHas(s, 20, 0, IsMarkGreen);
+    };
+    ASSERT_TRUE(WaitUntil(ladderShown, 10s)) << "the hidden ladder was not drawn";
+    Key("F7");
+    std::this_thread::sleep_for(3s);
+    Key("F8");
+    ASSERT_TRUE(WaitUntil([&] { return !ladderShown(); }, 10s)) << "no replay on the board";
+    // The replay takes six seconds and more; Esc ends it at once.
+    const auto stopped = std::chrono::steady_clock::now();
+    Key("Escape");
+    EXPECT_TRUE(WaitUntil(ladderShown, 10s)) << "the level did not come back";
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 3s) << "Esc did not stop the replay";
+
+    // Ctrl+D asks first; Esc calls it off and the set stays as it was.
+    const auto question = [&] {
+        std::string box;
+        WaitUntil(
+            [&] {
+                box = FindWindow("Добавить уровень в набор");
+                return !box.empty();
+            },
+            10s);
+        return box;
+    };
+    Key("ctrl+d");
+    std::string box = question();
+    ASSERT_FALSE(box.empty()) << "no question before adding";
+    RunCommand("xdotool windowfocus --sync " + box + " key Escape");
+    EXPECT_TRUE(WaitUntil([&] { return FindWindow("Добавить уровень в набор").empty(); }, 10s));
+    EXPECT_EQ(ReadText(set / "Levels.ini"), "2\r\n");
+    EXPECT_FALSE(fs::exists(set / "3.grb"));
+    // Answered, the level never saved becomes the set's third, and the file edited.
+    Key("ctrl+d");
+    box = question();
+    ASSERT_FALSE(box.empty()) << "no question before adding";
+    RunCommand("xdotool windowfocus --sync " + box + " key Return");
+    EXPECT_TRUE(WaitUntil([&] { return ReadText(set / "Levels.ini") == "3\r\n"; }, 10s));
+    EXPECT_TRUE(fs::exists(set / "3.grb"));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return WindowName(window_).rfind("3.grb — редактор уровней", 0) == 0; }, 10s))
+        << WindowName(window_);
+    RunCommand("xwd -root -silent > " + (fs::path(GRB_BIN_DIR) / "editor-e2e-set.xwd").string() +
+               " 2>/dev/null");
 }
 
 }  // namespace
