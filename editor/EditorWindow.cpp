@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -118,6 +119,7 @@ void EditorWindow::BuildDocks() {
     setDock_->hide();
     connect(levelSet_, &LevelSetPanel::openRequested, this, &EditorWindow::OpenFile);
     connect(levelSet_, &LevelSetPanel::folderRequested, this, &EditorWindow::ChooseLevelSet);
+    connect(levelSet_, &LevelSetPanel::playRequested, this, &EditorWindow::PlayLevelSet);
     connect(levelSet_, &LevelSetPanel::addRequested, this, &EditorWindow::AddToLevelSet);
     connect(levelSet_, &LevelSetPanel::levelsRenumbered, this, &EditorWindow::Renumbered);
 }
@@ -208,6 +210,7 @@ void EditorWindow::BuildMenus() {
     connect(requireProof_, &QAction::toggled, this,
             [](bool on) { QSettings().setValue(kRequireProofKey, on); });
     level->addAction(tr("Проверить &все уровни набора"), levelSet_, &LevelSetPanel::ProveAll);
+    level->addAction(tr("Играть в этот &набор"), this, &EditorWindow::PlayLevelSet);
 }
 
 void EditorWindow::UpdateTitle() {
@@ -348,6 +351,32 @@ bool EditorWindow::OpenLevelSet(const QString& folder) {
     }
     setDock_->show();
     FollowOpenLevel();
+    return true;
+}
+
+bool EditorWindow::PlayLevelSet() {
+    const LevelSet& set = levelSet_->set();
+    if (!set.isOpen()) {
+        return false;
+    }
+    // The game plays the files: changes to one of them are saved first, or dropped.
+    if (set.NumberOf(model_.path()) > 0 && !MaySetLevelAside()) {
+        return false;
+    }
+    QString program = gameProgram_;
+    if (program.isEmpty()) {
+        const QDir here(QCoreApplication::applicationDirPath());
+        program = here.filePath(QStringLiteral("grubbleton"));
+        if (!QFileInfo(program).isExecutable()) {
+            program += QStringLiteral(".exe");
+        }
+    }
+    if (!QProcess::startDetached(program, {QStringLiteral("--levels"), set.folder()})) {
+        Warn(tr("Не удалось запустить игру (%1).").arg(QDir::toNativeSeparators(program)));
+        return false;
+    }
+    statusBar()->showMessage(tr("Игра запущена на наборе «%1».").arg(QDir(set.folder()).dirName()),
+                             8000);
     return true;
 }
 

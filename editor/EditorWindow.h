@@ -50,6 +50,10 @@ public:
     bool AddToLevelSet();
     // Asks for a level set folder and opens it.
     void ChooseLevelSet();
+    // Starts the game on the open set, once the level being edited is saved or dropped.
+    bool PlayLevelSet();
+    // The game's program, beside the editor's unless set.
+    void SetGameProgram(const QString& program) { gameProgram_ = program; }
     // Before the level is set aside: unsaved changes are saved, dropped, or the command is
     // called off (false).
     bool MaySetLevelAside();
@@ -89,6 +93,7 @@ private:
     QAction* requireProof_ = nullptr;
     QAction* play_ = nullptr;
     QMenu* recent_ = nullptr;
+    QString gameProgram_;
 };
 
 }  // namespace grb

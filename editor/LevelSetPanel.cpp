@@ -84,6 +84,10 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(remove_);
     buttons->addWidget(proveAll_);
     layout->addLayout(buttons);
+    play_ = new QPushButton(tr("Играть в этот набор"), this);
+    play_->setToolTip(tr("Запустить игру на уровнях этого набора"));
+    layout->addWidget(play_);
+    connect(play_, &QPushButton::clicked, this, &LevelSetPanel::playRequested);
     summary_ = new QLabel(tr("Набор уровней не открыт."), this);
     summary_->setWordWrap(true);
     layout->addWidget(summary_);
@@ -328,6 +332,7 @@ void LevelSetPanel::UpdateButtons() {
     add_->setEnabled(open && !proving());
     remove_->setEnabled(open && !proving() && list_->currentItem() != nullptr);
     proveAll_->setEnabled(open && set_.count() > 0);
+    play_->setEnabled(open && set_.count() > 0);
     list_->setDragEnabled(!proving());
 }
 

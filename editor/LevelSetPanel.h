@@ -23,6 +23,7 @@ public:
 
     LevelSet& set() { return set_; }
     QListWidget* list() const { return list_; }
+    QPushButton* playButton() const { return play_; }
     QLabel* summary() const { return summary_; }
     ProofRunner& runner() { return runner_; }
 
@@ -50,6 +51,8 @@ signals:
     void addRequested();
     // The level maker wants to choose another set folder.
     void folderRequested();
+    // ... or to play the set in the game.
+    void playRequested();
     void provedAll();
 
 private:
@@ -69,6 +72,7 @@ private:
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
     QPushButton* proveAll_ = nullptr;
+    QPushButton* play_ = nullptr;
     int proving_ = 0;    // the level being proven, 0 when none
     int openLevel_ = 0;  // the level open in the editor, 0 when none of the set's
     std::vector<std::pair<int, SolveResult>> results_;

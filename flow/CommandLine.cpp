@@ -1,5 +1,6 @@
 // The game's own command-line options: the window's zoom and the kind of full screen for one run,
-// and the help. Every other argument is left for Qt (-platform, -style, ...).
+// the level set to play, and the help. Every other argument is left for Qt (-platform, -style,
+// ...).
 #include "CommandLine.h"
 
 #include "Conversions.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr std::string_view kZoomOption = "--zoom";
 constexpr std::string_view kFullScreenOption = "--full-screen";
+constexpr std::string_view kLevelsOption = "--levels";
 constexpr std::string_view kHelpOption = "--help";
 
 // The value of `option` at argv[at], written as "--option=value" or as "--option value" (then
@@ -96,6 +98,14 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
                                               std::string(kFullScreenOption), *kind};
                 return read;
             }
+        } else if (const std::optional<std::string> folder =
+                       OptionValue(kLevelsOption, argc, argv, at, missing)) {
+            if (missing) {
+                read.fault = CommandLineFault{
+                    CommandLineFault::Kind::MissingValue, std::string(kLevelsOption), {}};
+                return read;
+            }
+            read.levels = *folder;
         } else {
             read.qtArguments.emplace_back(argument);
         }
@@ -106,7 +116,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
 std::string CommandLineUsage(std::string_view program) {
     return FillIn(Translate("grb::CommandLine",
                             "Использование: %1 [--zoom 1–4] [--full-screen scaled|switch] "
-                            "[--help] [параметры Qt]"),
+                            "[--levels ПАПКА] [--help] [параметры Qt]"),
                   {program});
 }
 
@@ -119,6 +129,10 @@ std::string CommandLineHelp(std::string_view program) {
            Translate("grb::CommandLine",
                      "  --full-screen scaled|switch   полный экран: scaled — масштабировать "
                      "картинку, switch — переключать экран в режим 640 × 480") +
+           "\n" +
+           Translate("grb::CommandLine",
+                     "  --levels ПАПКА                играть набор уровней из папки (Levels.ini и "
+                     "файлы 1.grb, 2.grb, ...); успехи в нём сохраняются отдельно") +
            "\n" +
            Translate("grb::CommandLine",
                      "Эти параметры действуют только на этот запуск и не меняют сохранённых "

@@ -1,5 +1,6 @@
 // The game's own command-line options: the window's zoom and the kind of full screen for one run,
-// and the help. Every other argument is left for Qt (-platform, -style, ...).
+// the level set to play, and the help. Every other argument is left for Qt (-platform, -style,
+// ...).
 #pragma once
 
 #include <optional>
@@ -13,6 +14,8 @@ namespace grb {
 
 // The exit status of a run whose command line was not understood.
 inline constexpr int kCommandLineFaultStatus = 2;
+// The exit status of a run given a level set that cannot be played.
+inline constexpr int kLevelSetRefusedStatus = 3;
 
 // What went wrong, kept as facts so that the text is made once the translations are installed.
 struct CommandLineFault {
@@ -29,13 +32,16 @@ struct CommandLine {
     // For this run only; never written to the options file.
     std::optional<int> zoom;
     std::optional<FullScreenKind> fullScreen;
+    // A folder of levels (Levels.ini and 1.grb, 2.grb, ...) played instead of the game's own.
+    std::optional<std::string> levels;
     bool help = false;
     // The program's name and the arguments the game does not take, in their order: Qt's.
     std::vector<std::string> qtArguments;
     std::optional<CommandLineFault> fault;
 };
 
-// Reads --zoom N (1 to 4), --full-screen scaled|switch (each also as --option=value) and --help.
+// Reads --zoom N (1 to 4), --full-screen scaled|switch, --levels DIR (each also as
+// --option=value) and --help.
 // A later option overrides an earlier one; the first fault stops the reading.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 

@@ -12,8 +12,6 @@ namespace grb {
 
 namespace {
 
-constexpr std::string_view kSavedFile = "Saved.cfg";
-
 std::string NothingSaved() {
     return Translate(
         "grb::SavedProgress",
@@ -61,13 +59,13 @@ void SaveLoadedLevel(Game& game) {
     // before, and another copy of the game never reads half a file.
     const std::string line = '"' + ScrambleLevel(game.module().intLevel) + "\"\r\n";
     std::error_code error;
-    if (!game.folders().WritePlayerFile(kSavedFile, line, error)) {
+    if (!game.folders().WriteProgress(line, error)) {
         ShowMessageHoldingGame(game, IsNoRoom(error) ? SaveNoRoom() : SaveFailed());
     }
 }
 
 void LoadSavedLevel(Game& game) {
-    const std::filesystem::path path = game.folders().PlayerFile(kSavedFile);
+    const std::filesystem::path path = game.folders().ProgressFile();
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         ShowMessageHoldingGame(game, NothingSaved());

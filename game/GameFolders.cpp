@@ -1,8 +1,11 @@
 // Where the game reads its data and where it writes the player's files, chosen once at start.
 #include "GameFolders.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 
@@ -76,8 +79,44 @@ fs::path GameFolders::DataFile(std::string_view name) const {
     return plan_.data / fs::path(name);
 }
 
+const fs::path& GameFolders::LevelsFolder() const {
+    return levels_.empty() ? plan_.data : levels_;
+}
+
 fs::path GameFolders::LevelFile(int level) const {
-    return DataFile(NumberToTrimmedText(level) + ".grb");
+    return LevelsFolder() / (NumberToTrimmedText(level) + ".grb");
+}
+
+void GameFolders::PlayLevelSet(const fs::path& folder) {
+    std::error_code error;
+    fs::path full = fs::absolute(folder, error).lexically_normal();
+    if (!full.has_filename()) {
+        full = full.parent_path();  // "Set/" is "Set"
+    }
+    levels_ = full;
+    // Each set's progress in a folder of its own, named after the set and told apart from sets
+    // of the same name elsewhere by its place. The names as UTF-8 on every system.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char8_t c : full.generic_u8string()) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    std::u8string name;
+    for (const char8_t c : full.filename().u8string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        name += byte >= 0x80 || std::isalnum(byte) != 0 || c == u8'-' ? c : u8'_';
+    }
+    char key[17];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+    // At most 60 bytes, cut between letters.
+    std::size_t cut = std::min<std::size_t>(name.size(), 60);
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    name = name.substr(0, cut) + u8"-";
+    for (int i = 0; i < 8; ++i) {
+        name += static_cast<char8_t>(key[i]);
+    }
+    progress_ = fs::path(u8"Sets") / fs::path(name) / "Saved.cfg";
 }
 
 fs::path GameFolders::PlayerFile(std::string_view name) const {
@@ -114,6 +153,17 @@ bool GameFolders::WritePlayerFile(std::string_view name, std::string_view bytes,
         return false;
     }
     return ReplaceFile(PlayerFile(name), bytes, error);
+}
+
+bool GameFolders::WriteProgress(std::string_view bytes, std::error_code& error) const {
+    if (!IsPortable() && !MakeFolders(plan_.player, error)) {
+        return false;
+    }
+    const fs::path file = ProgressFile();
+    if (file.parent_path() != plan_.player && !MakeFolders(file.parent_path(), error)) {
+        return false;
+    }
+    return ReplaceFile(file, bytes, error);
 }
 
 bool GameFolders::WritePlayerFile(std::string_view name, std::string_view bytes) const {

@@ -63,8 +63,15 @@ public:
     bool IsPortable() const { return plan_.layout == FolderLayout::Portable; }
     const std::filesystem::path& DataFolder() const { return plan_.data; }
     std::filesystem::path DataFile(std::string_view name) const;
+    // The folder of the levels played and their Levels.ini.
+    const std::filesystem::path& LevelsFolder() const;
     // The packed file of a level: its number without blanks, then ".grb".
     std::filesystem::path LevelFile(int level) const;
+    // Plays the levels of a set's folder instead of the game's own, with progress saved apart.
+    void PlayLevelSet(const std::filesystem::path& folder);
+    // The saved progress: where it is, and written as WritePlayerFile writes.
+    std::filesystem::path ProgressFile() const { return plan_.player / progress_; }
+    bool WriteProgress(std::string_view bytes, std::error_code& error) const;
 
     // Where the player's file is written.
     std::filesystem::path PlayerFile(std::string_view name) const;
@@ -100,6 +107,11 @@ protected:
 
 private:
     FolderPlan plan_;
+    // A level set's folder, played instead of the Media folder's levels; empty for those.
+    std::filesystem::path levels_;
+    // The saved progress in the player's folder: Saved.cfg for the game's own levels, a file of
+    // each set's own for a set.
+    std::filesystem::path progress_ = "Saved.cfg";
     // Per user: the last working copy made, which a failed load leaves behind.
     std::filesystem::path lastWorkingCopy_;
 };

@@ -72,7 +72,7 @@ bool WriteFullScreenSetting(const std::filesystem::path& mediaFolder, bool fullS
 }
 
 std::optional<std::int16_t> ReadLevelCount(const GameFolders& folders) {
-    return ReadLevelCount(folders.DataFolder());
+    return ReadLevelCount(folders.LevelsFolder());
 }
 
 bool ConfigSaysFullScreen(const GameFolders& folders) {

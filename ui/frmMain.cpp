@@ -220,7 +220,7 @@ void frmMain::Form_Load() {
         }
     }
 
-    const std::filesystem::path levels = game_.MediaPath("Levels.ini");
+    const std::filesystem::path levels = folders.LevelsFolder() / "Levels.ini";
     if (const std::optional<std::string> item = ReadFirstItem(levels)) {
         if (const std::optional<std::int16_t> count = ToInt16(TextToNumber(*item))) {
             game_.module().intLevelCount = *count;

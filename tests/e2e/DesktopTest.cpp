@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -303,6 +304,68 @@ TEST_F(DesktopTest, WinsTheFirstLevelWithChosenKeys) {
         << "D did not take the player to the ladder's column";
     EXPECT_TRUE(ClimbToVictory([] { RunCommand("xdotool key --clearmodifiers w"); }))
         << "W did not climb out";
+}
+
+// A level set played from its own folder with --levels: its level, not the game's own of that
+// number, and its progress saved apart; a set missing a level is refused with the level named.
+TEST_F(DesktopTest, PlaysALevelSetFromItsOwnFolder) {
+    const fs::path set = scratch_ / "Мои уровни" / "Набор с пробелом";
+    fs::create_directories(set);
+    fs::copy_file(folder_ / "Media" / "1.grb", set / "1.grb");
+    std::ofstream(set / "Levels.ini", std::ios::binary) << "1\r\n";
+    // The game's own first level is another one now: only the set's can be won as below.
+    fs::copy_file(folder_ / "Media" / "2.grb", folder_ / "Media" / "1.grb",
+                  fs::copy_options::overwrite_existing);
+
+    StartGame({"--zoom", "1", "--levels", set.string()});
+    const Window window = WaitForWindow(638, 505, 60s);
+    ASSERT_NE(window, None) << "no 638 × 505 main window";
+    ASSERT_NO_FATAL_FAILURE(StartLevel1(window, 1));
+    const Geometry at = GeometryOf(window);
+    ASSERT_EQ(PlayerColumn(at, kPlayerRow), 1) << "not the set's first level";
+    RunCommand("xdotool key --clearmodifiers F2");
+    const auto progress = [&] {
+        std::error_code error;
+        for (const auto& entry :
+             fs::recursive_directory_iterator(folder_ / "Media" / "Sets", error)) {
+            if (entry.path().filename() == "Saved.cfg") {
+                return entry.path();
+            }
+        }
+        return fs::path();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return !progress().empty(); }, 5s)) << "no progress of the set's";
+    EXPECT_FALSE(fs::exists(folder_ / "Media" / "Saved.cfg")) << "the game's own progress changed";
+    ASSERT_TRUE(
+        StepTo(at, kLadderColumn, [] { RunCommand("xdotool key --clearmodifiers Right"); }));
+    EXPECT_TRUE(ClimbToVictory([] { RunCommand("xdotool key --clearmodifiers Up"); }));
+    StopGame();
+
+    // Level 2 promised by Levels.ini is not there: a message names it, and the game goes.
+    std::ofstream(set / "Levels.ini", std::ios::binary) << "2\r\n";
+    const fs::path errors = scratch_ / "errors.txt";
+    const fs::path status = scratch_ / "status.txt";
+    RunCommand("('" + (folder_ / "grubbleton").string() + "' --levels '" + set.string() + "' 2>'" +
+               errors.string() + "'; echo $? >'" + status.string() + "') >/dev/null 2>&1 &");
+    std::string box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = RunCommand("xdotool search --onlyvisible --name '^Grubbleton$' 2>/dev/null");
+            return !box.empty();
+        },
+        30s))
+        << "no message window";
+    // The window manager gives the new window the keyboard.
+    std::this_thread::sleep_for(500ms);
+    RunCommand("xdotool key --clearmodifiers Return");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(status) && fs::file_size(status) > 0; }, 10s));
+    std::ifstream statusIn(status);
+    int code = -1;
+    statusIn >> code;
+    EXPECT_EQ(code, 3);
+    std::ifstream errorsIn(errors);
+    const std::string said((std::istreambuf_iterator<char>(errorsIn)), {});
+    EXPECT_NE(said.find("неполон: нет уровня №2 (файла 2.grb)"), std::string::npos) << said;
 }
 
 TEST_F(DesktopTest, WinsTheFirstLevelWithAVirtualController) {

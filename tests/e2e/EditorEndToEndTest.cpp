@@ -297,12 +297,16 @@ TEST_F(EditorEndToEndTest, ZoomsStopsAReplayAndAsksBeforeAddingToASet) {
         },
         60s))
         << "the editor's window did not appear";
-    RunCommand("xdotool windowmove --sync " + window_ + " 0 0 windowsize --sync " + window_ +
-               " 1900 1040");
-
-    // The new level fits the window twice over; a step smaller and back by the keys.
-    Key("ctrl+0");
-    ASSERT_TRUE(WaitUntil([&] { return FindBoard() && zoom_ >= 2; }, 20s))
+    // The new level fits the large window twice over; a step smaller and back by the keys. The
+    // window manager may still be placing the window: it is sized until it has taken the size.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            RunCommand("xdotool windowmove --sync " + window_ + " 0 0 windowsize --sync " +
+                       window_ + " 1900 1040");
+            Key("ctrl+0");
+            return WaitUntil([&] { return FindBoard() && zoom_ >= 2; }, 2s);
+        },
+        30s))
         << "the board is not zoomed to fit: " << zoom_;
     const int fit = zoom_;
     Key("ctrl+minus");

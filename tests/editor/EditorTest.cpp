@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -828,6 +829,38 @@ private slots:
         QVERIFY(window.proof()->Script().startsWith(QStringLiteral("level 1\n")));
         QVERIFY(
             window.proof()->scriptView()->toPlainText().startsWith(QStringLiteral("level 1\n")));
+    }
+
+    // «Играть в этот набор» starts the game on the set's folder; a changed level of the set is
+    // saved or dropped first, or nothing starts.
+    void PlaysTheSetInTheGame() {
+        const QString media = folder_.filePath(QStringLiteral("Играть"));
+        MakeLevelSet(media, 2);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const QString arguments = folder_.filePath(QStringLiteral("arguments.txt"));
+        const QString game = folder_.filePath(QStringLiteral("game.sh"));
+        WriteBytes(game, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.toUtf8() + "'\n");
+        QFile(game).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EditorWindow window({});
+        window.SetGameProgram(game);
+        QVERIFY(!window.PlayLevelSet());  // no set yet
+        QVERIFY(window.OpenLevelSet(media));
+        QVERIFY(window.levelSet()->playButton()->isEnabled());
+        QVERIFY(window.OpenFile(media + QStringLiteral("/2.grb")));
+        window.model().Paint(3, 3, Tool::Apple);
+        MessageWatch watch;
+        watch.answer = QStringLiteral("Отмена");
+        QVERIFY(!window.PlayLevelSet());
+        QCOMPARE(watch.texts.size(), 1);
+        QVERIFY(!QFile::exists(arguments));
+        watch.answer = QStringLiteral("Сохранить");
+        QVERIFY(window.PlayLevelSet());
+        QVERIFY(!window.isWindowModified());
+        QTRY_VERIFY(QFile::exists(arguments) && !ReadBytes(arguments).isEmpty());
+        QCOMPARE(QString::fromUtf8(ReadBytes(arguments)),
+                 QStringLiteral("--levels\n") + QDir(media).absolutePath() + QLatin1Char('\n'));
     }
 
     // The file dialogs start in the level maker's own folders, not in the game's Media folder

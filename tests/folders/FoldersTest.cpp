@@ -192,6 +192,39 @@ TEST_F(PerUserFoldersTest, TheShippedConfigCountsUntilThePlayerHasHisOwn) {
     EXPECT_EQ(Names(plan.player), std::vector<std::string>{"Config.ini"});
 }
 
+// A level set is played from its own folder; its progress is kept apart from the game's and
+// from every other set's, the same set finding its own again however its folder is written.
+TEST_F(PerUserFoldersTest, ALevelSetPlaysFromItsFolderWithProgressOfItsOwn) {
+    const fs::path set = root / "Мои наборы" / "Набор 1";
+    const fs::path sameName = root / "Другие" / "Набор 1";
+    const std::unique_ptr<GameFolders> playing = MakeSystemFolders(plan);
+    playing->PlayLevelSet(set);
+    EXPECT_EQ(playing->LevelFile(3), set / "3.grb");
+    EXPECT_EQ(playing->LevelsFolder(), set);
+    EXPECT_EQ(folders->LevelFile(3), plan.data / "3.grb") << "the game's own levels stay";
+    EXPECT_EQ(folders->ProgressFile(), plan.player / "Saved.cfg");
+
+    const fs::path progress = playing->ProgressFile();
+    EXPECT_EQ(progress.filename(), "Saved.cfg");
+    EXPECT_EQ(progress.parent_path().parent_path(), plan.player / "Sets");
+    EXPECT_NE(progress.parent_path().filename().string().find("Набор_1-"), std::string::npos)
+        << progress;
+    const auto progressOf = [&](const fs::path& folder) {
+        const std::unique_ptr<GameFolders> other = MakeSystemFolders(plan);
+        other->PlayLevelSet(folder);
+        return other->ProgressFile();
+    };
+    EXPECT_EQ(progressOf(set / ""), progress);
+    EXPECT_EQ(progressOf(set / ".." / "Набор 1"), progress);
+    EXPECT_NE(progressOf(sameName), progress);
+
+    std::error_code error;
+    ASSERT_TRUE(playing->WriteProgress("\"saved\"\r\n", error)) << error.message();
+    EXPECT_EQ(ReadFile(progress), "\"saved\"\r\n");
+    EXPECT_FALSE(fs::exists(plan.player / "Saved.cfg"));
+    EXPECT_EQ(Mode(progress.parent_path()), 0700u);
+}
+
 TEST_F(PerUserFoldersTest, APlayerFolderThatCannotBeMadeFailsTheWrite) {
     const std::unique_ptr<GameFolders> nowhere = MakeSystemFolders(Nowhere());
     EXPECT_FALSE(nowhere->MakePlayerFolder());

@@ -13,6 +13,7 @@
 #include "LevelCheck.h"
 #include "LevelFixture.h"
 #include "LevelPacker.h"
+#include "LevelSetCheck.h"
 #include "LevelSource.h"
 #include "ShippedLevels.h"
 
@@ -137,6 +138,73 @@ std::pair<int, std::string> RunLevelCheck(const fs::path& folder, const std::str
     const int status = std::system(command.c_str());
     return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                           ReadFile(folder / "out.txt"));
+}
+
+// A set's folder as the game plays it: the first fault found names its level, in level order;
+// grblevelcheck, given the folder, tells the same and each level's own problems.
+TEST(LevelSetCheck, FindsWhatKeepsTheGameFromPlayingASet) {
+    const std::string good = PackText(ToPlainText(Grid(kSmallLevel)));
+    const std::string hopeless = PackText(ToPlainText(Grid({"^.......", "^.......", "^P..#*#."})));
+    using Kind = LevelSetFault::Kind;
+    struct Case {
+        const char* name;
+        const char* levelsIni;  // nullptr: no Levels.ini
+        std::vector<std::pair<int, std::string>> files;
+        std::vector<std::pair<Kind, int>> faults;
+        std::string output;  // grblevelcheck's, with FOLDER for the folder
+        int status;
+    };
+    const Case cases[] = {
+        {"playable", "2\r\n", {{1, good}, {2, good}}, {}, "", 0},
+        {"without Levels.ini",
+         nullptr,
+         {{1, good}},
+         {{Kind::NoLevelsIni, 0}},
+         "FOLDER: Levels.ini: missing or unreadable\n",
+         1},
+        {"no count", "levels\r\n", {{1, good}}, {{Kind::BadCount, 0}}, "", 1},
+        {"a count of none", "0\r\n", {{1, good}}, {{Kind::BadCount, 0}}, "", 1},
+        {"a level missing and one damaged",
+         "3\r\n",
+         {{1, good}, {3, good.substr(0, good.size() / 2)}},
+         {{Kind::MissingLevel, 2}, {Kind::DamagedLevel, 3}},
+         "FOLDER: 2.grb: missing (level 2)\nFOLDER: 3.grb: damaged: ",
+         1},
+        // Playable, but a level cannot be won: the game plays it, the tool tells.
+        {"an unwinnable level",
+         "2\r\n",
+         {{1, good}, {2, hopeless}},
+         {},
+         "FOLDER/2.grb: no path reaches the apple at column 6, row 3\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = MakeTempFolder() / "Набор уровней";
+        fs::create_directories(folder);
+        if (c.levelsIni != nullptr) {
+            WriteFile(folder / "Levels.ini", c.levelsIni);
+        }
+        for (const auto& [number, bytes] : c.files) {
+            WriteFile(folder / (std::to_string(number) + ".grb"), bytes);
+        }
+        std::vector<std::pair<Kind, int>> found;
+        for (const LevelSetFault& fault : CheckLevelSetFolder(folder)) {
+            found.emplace_back(fault.kind, fault.level);
+        }
+        EXPECT_EQ(found, c.faults);
+        const auto [status, output] = RunLevelCheck(folder.parent_path(), "'Набор уровней'");
+        EXPECT_EQ(status, c.status) << output;
+        std::string expected = c.output;
+        for (std::size_t at; (at = expected.find("FOLDER")) != std::string::npos;) {
+            expected.replace(at, 6, "Набор уровней");
+        }
+        if (!c.output.empty()) {
+            EXPECT_TRUE(output.starts_with(expected)) << output;
+        }
+        std::error_code error;
+        fs::remove_all(folder.parent_path(), error);
+    }
 }
 
 // The tool reports every file's problems and says so in its exit status.

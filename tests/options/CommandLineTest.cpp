@@ -61,6 +61,31 @@ TEST(CommandLineTest, TheGamesOptionsAreTakenAndTheRestLeftForQt) {
     }
 }
 
+// A level set's folder is taken as written, spaces and Cyrillic letters included; the rest
+// stays Qt's.
+TEST(CommandLineTest, TheLevelSetFolderIsTakenAsWritten) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> levels;
+        std::vector<std::string> forQt;
+    } cases[] = {
+        {{"g", "--levels", "Мои уровни"}, "Мои уровни", {"g"}},
+        {{"g", "--levels=/home/игрок/Набор 1", "--zoom", "2"}, "/home/игрок/Набор 1", {"g"}},
+        {{"g", "-style", "fusion", "--levels", "-style"}, "-style", {"g", "-style", "fusion"}},
+        {{"g", "--levelset", "a"}, {}, {"g", "--levelset", "a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandLine read = Read(c.arguments);
+        EXPECT_FALSE(read.fault) << read.fault->Text();
+        EXPECT_EQ(read.levels, c.levels);
+        EXPECT_EQ(read.qtArguments, c.forQt);
+    }
+    const CommandLine missing = Read({"g", "--levels"});
+    ASSERT_TRUE(missing.fault);
+    EXPECT_EQ(missing.fault->Text(), "Для параметра --levels не указано значение.");
+}
+
 TEST(CommandLineTest, ABadOrMissingValueIsToldPlainly) {
     const struct {
         std::vector<std::string> arguments;

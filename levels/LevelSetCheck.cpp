@@ -1,0 +1,61 @@
+// A level set's folder as the game plays it: Levels.ini with the number of levels, and the
+// packed level files 1.grb up to that number, each readable as a level.
+#include "LevelSetCheck.h"
+
+#include <exception>
+#include <system_error>
+
+#include "Files.h"
+#include "LevelFile.h"
+#include "Settings.h"
+
+namespace grb {
+
+namespace fs = std::filesystem;
+
+std::vector<LevelSetFault> CheckLevelSetFolder(const fs::path& folder, std::size_t limit) {
+    std::vector<LevelSetFault> faults;
+    const fs::path ini = folder / "Levels.ini";
+    std::error_code error;
+    if (!fs::is_regular_file(ini, error) || !ReadFileBytes(ini)) {
+        faults.push_back({LevelSetFault::Kind::NoLevelsIni, 0, ini, {}});
+        return faults;
+    }
+    // Read as the game reads it.
+    const std::optional<std::int16_t> count = ReadLevelCount(folder);
+    if (!count || *count < 1) {
+        faults.push_back({LevelSetFault::Kind::BadCount, 0, ini, {}});
+        return faults;
+    }
+    for (int level = 1; level <= *count && faults.size() < limit; ++level) {
+        const fs::path file = folder / (std::to_string(level) + ".grb");
+        const std::optional<std::string> bytes = ReadFileBytes(file);
+        if (!bytes) {
+            faults.push_back({LevelSetFault::Kind::MissingLevel, level, file, {}});
+            continue;
+        }
+        try {
+            ParseLevelFile(*bytes, true);
+        } catch (const std::exception& failure) {
+            faults.push_back({LevelSetFault::Kind::DamagedLevel, level, file, failure.what()});
+        }
+    }
+    return faults;
+}
+
+std::string LevelSetFaultText(const LevelSetFault& fault) {
+    const std::string name = fault.file.filename().string();
+    switch (fault.kind) {
+        case LevelSetFault::Kind::NoLevelsIni:
+            return name + ": missing or unreadable";
+        case LevelSetFault::Kind::BadCount:
+            return name + ": no level count of at least 1";
+        case LevelSetFault::Kind::MissingLevel:
+            return name + ": missing (level " + std::to_string(fault.level) + ")";
+        case LevelSetFault::Kind::DamagedLevel:
+            return name + ": damaged: " + fault.reason;
+    }
+    return name;
+}
+
+}  // namespace grb

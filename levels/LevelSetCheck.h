@@ -1,0 +1,32 @@
+// A level set's folder as the game plays it: Levels.ini with the number of levels, and the
+// packed level files 1.grb up to that number, each readable as a level.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace grb {
+
+struct LevelSetFault {
+    enum class Kind {
+        NoLevelsIni,   // no Levels.ini, or it cannot be read
+        BadCount,      // Levels.ini holds no level count of at least one
+        MissingLevel,  // a level file up to the count is not there
+        DamagedLevel,  // a level file cannot be read as a level
+    };
+    Kind kind = Kind::NoLevelsIni;
+    int level = 0;               // the level's number, for the level kinds
+    std::filesystem::path file;  // the file at fault
+    std::string reason;          // for a damaged level: the reader's complaint
+};
+
+// The set's faults in level order, at most `limit` of them; none when the game can play every
+// level of it.
+std::vector<LevelSetFault> CheckLevelSetFolder(const std::filesystem::path& folder,
+                                               std::size_t limit = 50);
+
+// The fault in a line of English, for the tools: "3.grb: missing".
+std::string LevelSetFaultText(const LevelSetFault& fault);
+
+}  // namespace grb
