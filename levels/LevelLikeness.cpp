@@ -35,12 +35,7 @@ int SameCells(const Marks& a, const Marks& b, bool mirrored) {
     return same;
 }
 
-}  // namespace
-
-double Likeness::Share() const {
-    return static_cast<double>(sameCells) / (kColumns * kRows);
-}
-
+// The marks of a level, [column][row].
 Marks LikenessMarks(const LevelGrid& grid) {
     Marks marks(kColumns, std::vector<LikenessMark>(kRows, LikenessMark::Empty));
     for (int column = 0; column < kColumns; ++column) {
@@ -60,6 +55,12 @@ Marks LikenessMarks(const LevelGrid& grid) {
     return marks;
 }
 
+}  // namespace
+
+double Likeness::Share() const {
+    return static_cast<double>(sameCells) / (kColumns * kRows);
+}
+
 Likeness CompareLevels(const LevelGrid& a, const LevelGrid& b) {
     const Marks marksA = LikenessMarks(a);
     const Marks marksB = LikenessMarks(b);
@@ -73,7 +74,8 @@ std::vector<AlikePair> FindAlikePairs(const std::vector<LevelGrid>& levels, doub
     for (std::size_t i = 0; i < levels.size(); ++i) {
         for (std::size_t j = i + 1; j < levels.size(); ++j) {
             const Likeness likeness = CompareLevels(levels[i], levels[j]);
-            if (likeness.Share() >= threshold) {
+            // Counted in cells, so that a share of exactly the threshold is not lost to rounding.
+            if (likeness.sameCells >= threshold * (kColumns * kRows) - 1e-9) {
                 pairs.push_back({i, j, likeness});
             }
         }

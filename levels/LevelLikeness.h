@@ -2,7 +2,7 @@
 // the better of the level as it is and its mirror image left to right.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <vector>
 
 #include "LevelSource.h"
@@ -21,9 +21,6 @@ struct Likeness {
     // sameCells as a share of the board, 0 to 1.
     double Share() const;
 };
-
-// The marks of a level, [column][row].
-std::vector<std::vector<LikenessMark>> LikenessMarks(const LevelGrid& grid);
 
 // The likeness of a and b: the better of b as it is and mirrored. Symmetric in a and b.
 Likeness CompareLevels(const LevelGrid& a, const LevelGrid& b);

@@ -107,6 +107,9 @@ TEST(FindAlikePairs, ListsTheNearDuplicatesMostAlikeFirst) {
         EXPECT_EQ(pairs[i].first, 0u + (pairs[i].second == 3)) << i;
     }
     EXPECT_EQ(FindAlikePairs(levels, 1.0).size(), 1u);
+    // A pair exactly at the threshold is in.
+    EXPECT_EQ(FindAlikePairs(levels, (kCells - 2) / static_cast<double>(kCells)).size(), 3u);
+    EXPECT_EQ(FindAlikePairs(levels, (kCells - 1) / static_cast<double>(kCells)).size(), 1u);
 }
 
 // A new level that is an old one changed here and there is caught here.
