@@ -222,6 +222,43 @@ TEST(Grblevelcheck, ExitStatusSaysWhetherAnyFileHasAProblem) {
     fs::remove_all(folder, error);
 }
 
+// --alike lists the near-duplicate pairs, mirrored ones too, and says in its exit status whether
+// there is any; the threshold can be given.
+TEST(Grblevelcheck, AlikeListsTheNearDuplicatePairs) {
+    const fs::path folder = MakeTempFolder();
+    std::vector<std::string> changed = kSmallLevel;
+    changed[2][4] = '.';
+    changed[2][5] = '*';
+    std::vector<std::string> mirrored;
+    for (std::string row : kSmallLevel) {
+        row.resize(kColumns, '.');
+        mirrored.emplace_back(row.rbegin(), row.rend());
+    }
+    WriteFile(folder / "a.txt", GridSource(kSmallLevel));
+    WriteFile(folder / "b.txt", GridSource(changed));
+    WriteFile(folder / "c.txt", GridSource(mirrored));
+    // Small rooms on solid ground are alike in the ground: a different level needs more room.
+    std::vector<std::string> different(10, std::string(kColumns, '.'));
+    different[0][10] = different[9][10] = '^';
+    different[9][2] = 'P';
+    different[9][20] = '*';
+    WriteFile(folder / "d.txt", GridSource(different));
+    const auto run = [&](const std::string& arguments) { return RunLevelCheck(folder, arguments); };
+    EXPECT_EQ(
+        run("--alike a.txt b.txt c.txt d.txt"),
+        std::make_pair(1, std::string("a.txt and c.txt: 0 of 560 cells differ, one mirrored\n"
+                                      "a.txt and b.txt: 2 of 560 cells differ\n"
+                                      "b.txt and c.txt: 2 of 560 cells differ, one mirrored\n")));
+    EXPECT_EQ(run("--alike=1 a.txt b.txt d.txt"), std::make_pair(0, std::string()));
+    EXPECT_EQ(
+        run("--alike=1 a.txt c.txt"),
+        std::make_pair(1, std::string("a.txt and c.txt: 0 of 560 cells differ, one mirrored\n")));
+    EXPECT_EQ(run("--alike=2 a.txt b.txt").first, 2);
+    EXPECT_EQ(run("--alike a.txt missing.txt").first, 2);
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+
 // Packed level files are checked as well as sources, told apart by what they hold, not by
 // their names; a damaged one is reported in readable words.
 TEST(Grblevelcheck, ReadsPackedLevelFiles) {
