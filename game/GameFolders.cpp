@@ -2,7 +2,6 @@
 #include "GameFolders.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -103,18 +102,19 @@ void GameFolders::PlayLevelSet(const fs::path& folder) {
     std::u8string name;
     for (const char8_t c : full.filename().u8string()) {
         const auto byte = static_cast<unsigned char>(c);
-        name += byte >= 0x80 || std::isalnum(byte) != 0 || c == u8'-' ? c : u8'_';
+        const bool letter = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+        const bool digit = byte >= '0' && byte <= '9';
+        name += byte >= 0x80 || letter || digit || c == u8'-' ? c : u8'_';
     }
-    char key[17];
-    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+    constexpr char kHex[] = "0123456789abcdef";
     // At most 60 bytes, cut between letters.
     std::size_t cut = std::min<std::size_t>(name.size(), 60);
     while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
         --cut;
     }
     name = name.substr(0, cut) + u8"-";
-    for (int i = 0; i < 8; ++i) {
-        name += static_cast<char8_t>(key[i]);
+    for (int shift = 60; shift >= 32; shift -= 4) {
+        name += static_cast<char8_t>(kHex[(hash >> shift) & 0xF]);
     }
     progress_ = fs::path(u8"Sets") / fs::path(name) / "Saved.cfg";
 }
