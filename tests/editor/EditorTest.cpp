@@ -27,6 +27,7 @@
 
 #include "BoardCanvas.h"
 #include "ChecksPanel.h"
+#include "EditorTesting.h"
 #include "EditorTexts.h"
 #include "EditorWindow.h"
 #include "LevelModel.h"
@@ -38,17 +39,6 @@
 
 namespace grb::test {
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Rows from the top; the rows left out are brick, each row is padded with empty cells.
 LevelGrid Grid(std::vector<std::string> rows) {
@@ -87,41 +77,6 @@ void AnswerNextMessage(const QString& text) {
         box->close();
     });
     timer->start();
-}
-
-// Every message window that opens while it lives is answered with the button named `answer`,
-// else closed as Esc closes it (the question called off, the warning taken note of); its text
-// is kept.
-class MessageWatch {
-public:
-    MessageWatch() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                return;
-            }
-            texts << box->text();
-            for (QAbstractButton* button : box->buttons()) {
-                if (button->text() == answer) {
-                    button->click();
-                    return;
-                }
-            }
-            box->close();
-        });
-        timer_.start(10);
-    }
-    QString answer;
-    QStringList texts;
-
-private:
-    QTimer timer_;
-};
-
-QPoint CellCentre(const BoardCanvas& canvas, int column, int row) {
-    const QRect board = canvas.BoardRect();
-    const int cell = kCellSize * canvas.zoom();
-    return board.topLeft() + QPoint(column * cell + cell / 2, row * cell + cell / 2);
 }
 
 // A Media folder of `count` packed levels, each told apart by a cell of its own, and Levels.ini.

@@ -24,6 +24,7 @@
 #include "BoardCanvas.h"
 #include "BoardPicture.h"
 #include "ChecksPanel.h"
+#include "EditorTesting.h"
 #include "EditorWindow.h"
 #include "LevelModel.h"
 #include "LevelSource.h"
@@ -32,41 +33,6 @@
 
 namespace grb::test {
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Every message window that opens while it lives is closed as Esc closes it; its text is kept.
-class MessageWatch {
-public:
-    MessageWatch() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->close();
-            }
-        });
-        timer_.start(10);
-    }
-    QStringList texts;
-
-private:
-    QTimer timer_;
-};
-
-QPoint CellCentre(const BoardCanvas& canvas, int column, int row) {
-    const QRect board = canvas.BoardRect();
-    const int cell = kCellSize * canvas.zoom();
-    return board.topLeft() + QPoint(column * cell + cell / 2, row * cell + cell / 2);
-}
 
 QScrollArea* ScrollOf(const EditorWindow& window) {
     return qobject_cast<QScrollArea*>(window.centralWidget());
