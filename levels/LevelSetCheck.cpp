@@ -13,7 +13,8 @@ namespace grb {
 
 namespace fs = std::filesystem;
 
-std::vector<LevelSetFault> CheckLevelSetFolder(const fs::path& folder, std::size_t limit) {
+std::vector<LevelSetFault> CheckLevelSetFolder(const fs::path& folder, std::size_t limit,
+                                               std::vector<std::pair<int, LevelGrid>>* readable) {
     std::vector<LevelSetFault> faults;
     const fs::path ini = folder / "Levels.ini";
     std::error_code error;
@@ -35,7 +36,10 @@ std::vector<LevelSetFault> CheckLevelSetFolder(const fs::path& folder, std::size
             continue;
         }
         try {
-            ParseLevelFile(*bytes, true);
+            LevelGrid grid = ParseLevelFile(*bytes, true).grid;
+            if (readable != nullptr) {
+                readable->emplace_back(level, std::move(grid));
+            }
         } catch (const std::exception& failure) {
             faults.push_back({LevelSetFault::Kind::DamagedLevel, level, file, failure.what()});
         }

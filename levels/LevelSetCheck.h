@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "LevelSource.h"
 
 namespace grb {
 
@@ -22,9 +25,10 @@ struct LevelSetFault {
 };
 
 // The set's faults in level order, at most `limit` of them; none when the game can play every
-// level of it.
-std::vector<LevelSetFault> CheckLevelSetFolder(const std::filesystem::path& folder,
-                                               std::size_t limit = 50);
+// level of it. The levels that could be read, with their numbers, go to `readable` if given.
+std::vector<LevelSetFault> CheckLevelSetFolder(
+    const std::filesystem::path& folder, std::size_t limit = 50,
+    std::vector<std::pair<int, LevelGrid>>* readable = nullptr);
 
 // The fault in a line of English, for the tools: "3.grb: missing".
 std::string LevelSetFaultText(const LevelSetFault& fault);

@@ -9,12 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "Files.h"
 #include "LevelCheck.h"
 #include "LevelFile.h"
 #include "LevelLikeness.h"
 #include "LevelSetCheck.h"
-#include "Settings.h"
 
 namespace {
 
@@ -32,29 +30,18 @@ constexpr const char* kUsage =
 
 // A level set's folder: what keeps the game from playing it, then each level's problems.
 int CheckSetFolder(const std::filesystem::path& folder) {
-    const std::vector<grb::LevelSetFault> faults = grb::CheckLevelSetFolder(folder);
+    std::vector<std::pair<int, grb::LevelGrid>> levels;
+    const std::vector<grb::LevelSetFault> faults =
+        grb::CheckLevelSetFolder(folder, std::size_t{50}, &levels);
     for (const grb::LevelSetFault& fault : faults) {
         std::cout << folder.string() << ": " << grb::LevelSetFaultText(fault) << '\n';
     }
     int status = faults.empty() ? 0 : 1;
-    if (!faults.empty() && faults.front().level == 0) {
-        return status;  // no count: no levels to look at
-    }
-    const std::optional<std::int16_t> count = grb::ReadLevelCount(folder);
-    for (int level = 1; count && level <= *count; ++level) {
-        const std::filesystem::path file = folder / (std::to_string(level) + ".grb");
-        const std::optional<std::string> bytes = grb::ReadFileBytes(file);
-        if (!bytes) {
-            continue;  // told above
-        }
-        try {
-            for (const std::string& problem :
-                 grb::CheckLevel(grb::ParseLevelFile(*bytes, true).grid)) {
-                std::cout << file.string() << ": " << problem << '\n';
-                status = 1;
-            }
-        } catch (const std::exception&) {
-            // told above
+    for (const auto& [number, grid] : levels) {
+        const std::filesystem::path file = folder / (std::to_string(number) + ".grb");
+        for (const std::string& problem : grb::CheckLevel(grid)) {
+            std::cout << file.string() << ": " << problem << '\n';
+            status = 1;
         }
     }
     return status;
