@@ -65,49 +65,48 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     CommandLine read;
     read.qtArguments.emplace_back(argc > 0 && argv[0] != nullptr ? argv[0] : "grubbleton");
     for (int at = 1; at < argc; ++at) {
-        bool missing = false;
         const std::string_view argument = argv[at];
         if (argument == kHelpOption) {
             read.help = true;
-        } else if (const std::optional<std::string> zoom =
-                       OptionValue(kZoomOption, argc, argv, at, missing)) {
-            if (missing) {
-                read.fault = CommandLineFault{
-                    CommandLineFault::Kind::MissingValue, std::string(kZoomOption), {}};
+            continue;
+        }
+        std::string_view option;
+        std::optional<std::string> value;
+        bool missing = false;
+        for (const std::string_view candidate : {kZoomOption, kFullScreenOption, kLevelsOption}) {
+            if ((value = OptionValue(candidate, argc, argv, at, missing))) {
+                option = candidate;
+                break;
+            }
+        }
+        if (!value) {
+            read.qtArguments.emplace_back(argument);
+            continue;
+        }
+        if (missing) {
+            read.fault =
+                CommandLineFault{CommandLineFault::Kind::MissingValue, std::string(option), {}};
+            return read;
+        }
+        if (option == kZoomOption) {
+            if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] - '0' > kLargestZoom) {
+                read.fault =
+                    CommandLineFault{CommandLineFault::Kind::BadZoom, std::string(option), *value};
                 return read;
             }
-            if (zoom->size() != 1 || (*zoom)[0] < '1' || (*zoom)[0] - '0' > kLargestZoom) {
-                read.fault = CommandLineFault{CommandLineFault::Kind::BadZoom,
-                                              std::string(kZoomOption), *zoom};
-                return read;
-            }
-            read.zoom = (*zoom)[0] - '0';
-        } else if (const std::optional<std::string> kind =
-                       OptionValue(kFullScreenOption, argc, argv, at, missing)) {
-            if (missing) {
-                read.fault = CommandLineFault{
-                    CommandLineFault::Kind::MissingValue, std::string(kFullScreenOption), {}};
-                return read;
-            }
-            if (SameIgnoringCase(*kind, "scaled")) {
+            read.zoom = (*value)[0] - '0';
+        } else if (option == kFullScreenOption) {
+            if (SameIgnoringCase(*value, "scaled")) {
                 read.fullScreen = FullScreenKind::Scaled;
-            } else if (SameIgnoringCase(*kind, "switch")) {
+            } else if (SameIgnoringCase(*value, "switch")) {
                 read.fullScreen = FullScreenKind::Switch;
             } else {
                 read.fault = CommandLineFault{CommandLineFault::Kind::BadFullScreen,
-                                              std::string(kFullScreenOption), *kind};
+                                              std::string(option), *value};
                 return read;
             }
-        } else if (const std::optional<std::string> folder =
-                       OptionValue(kLevelsOption, argc, argv, at, missing)) {
-            if (missing) {
-                read.fault = CommandLineFault{
-                    CommandLineFault::Kind::MissingValue, std::string(kLevelsOption), {}};
-                return read;
-            }
-            read.levels = *folder;
         } else {
-            read.qtArguments.emplace_back(argument);
+            read.levels = *value;
         }
     }
     return read;
