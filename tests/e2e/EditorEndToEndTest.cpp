@@ -50,8 +50,8 @@ protected:
         fs::create_directories(folder_ / "config");
     }
     // The editor, with its recent files and settings in a folder of the test's own; under
-    // openbox if `windowManager`.
-    void StartEditor(const std::string& argument, bool windowManager) {
+    // openbox if `windowManager`. True once its window is there (window_).
+    bool StartEditor(const std::string& argument, bool windowManager) {
         if (windowManager) {
             windowManager_ = fork();
             if (windowManager_ == 0) {
@@ -73,6 +73,12 @@ protected:
             }
             _exit(127);
         }
+        return WaitUntil(
+            [&] {
+                window_ = FindWindow("редактор уровней");
+                return !window_.empty();
+            },
+            60s);
     }
     void TearDown() override {
         for (const pid_t child : {child_, windowManager_}) {
@@ -224,14 +230,7 @@ protected:
 };
 
 TEST_F(EditorEndToEndTest, DrawsProvesSavesAndTheSavedLevelIsWon) {
-    StartEditor("", false);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            window_ = FindWindow("редактор уровней");
-            return !window_.empty();
-        },
-        60s))
-        << "the editor's window did not appear";
+    ASSERT_TRUE(StartEditor("", false)) << "the editor's window did not appear";
     RunCommand("xdotool windowmove --sync " + window_ + " 0 0 windowsize --sync " + window_ +
                " 1000 740");
     ASSERT_TRUE(WaitUntil([&] { return FindBoard(); }, 20s)) << "no board with a floor";
@@ -289,14 +288,7 @@ TEST_F(EditorEndToEndTest, ZoomsStopsAReplayAndAsksBeforeAddingToASet) {
         fs::copy_file(fs::path(GRB_BIN_DIR) / "Media" / level, set / level);
     }
     std::ofstream(set / "Levels.ini", std::ios::binary) << "2\r\n";
-    StartEditor(set.string(), true);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            window_ = FindWindow("редактор уровней");
-            return !window_.empty();
-        },
-        60s))
-        << "the editor's window did not appear";
+    ASSERT_TRUE(StartEditor(set.string(), true)) << "the editor's window did not appear";
     // The new level fits the large window twice over; a step smaller and back by the keys. The
     // window manager may still be placing the window: it is sized until it has taken the size.
     ASSERT_TRUE(WaitUntil(
