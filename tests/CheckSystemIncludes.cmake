@@ -39,8 +39,11 @@ foreach(file IN LISTS files)
     endforeach()
 endforeach()
 if(problems)
-    message(FATAL_ERROR "Only platform/ may include the system's headers; put the call behind "
-        "an interface of platform/:\n${problems}")
+    # The list goes out as it is: a fatal error's text is wrapped at a width that depends on
+    # the length of the paths in it.
+    message(NOTICE "Only platform/ may include the system's headers; put the call behind an "
+        "interface of platform/:\n${problems}")
+    message(FATAL_ERROR "System headers included outside platform/ (listed above)")
 endif()
 list(LENGTH files count)
 message(STATUS "No system header outside platform/ (${count} files checked)")
