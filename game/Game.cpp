@@ -72,6 +72,7 @@ void Game::PlayerLost() {
     FreezeGame();
     host_.PlaySound("Defeat.wav");
     host_.SetMenuEnabled(MenuItem::Pause, false);
+    host_.LevelEnded(LevelOutcome::Lost);
     host_.ShowMessage(messages::LevelLost());
 }
 
@@ -80,10 +81,12 @@ void Game::PlayerWon() {
     host_.PlaySound("Win.wav");
     host_.SetMenuEnabled(MenuItem::Pause, false);
     if (module_.intLevelCount == module_.intLevel) {
+        host_.LevelEnded(LevelOutcome::AllWon);
         host_.ShowMessage(messages::AllLevelsWon());
         return;
     }
     host_.SetMenuEnabled(MenuItem::mnuJumpToNextLevel, true);
+    host_.LevelEnded(LevelOutcome::Won);
     host_.ShowMessage(messages::NextLevelAllowed() + NumberToTrimmedText(module_.intLevel + 1) +
                       ".");
 }

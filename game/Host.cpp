@@ -1,4 +1,4 @@
-// Names of the menu items the rules know about.
+// Names of the menu items the rules know about and of the ways a level ends.
 #include "Host.h"
 
 namespace grb {
@@ -23,6 +23,18 @@ std::string_view MenuItemName(MenuItem item) {
             return "mnuFullScreen";
         case MenuItem::mnuAbout:
             return "mnuAbout";
+    }
+    return "";
+}
+
+std::string_view LevelOutcomeName(LevelOutcome outcome) {
+    switch (outcome) {
+        case LevelOutcome::Lost:
+            return "lost";
+        case LevelOutcome::Won:
+            return "won";
+        case LevelOutcome::AllWon:
+            return "all won";
     }
     return "";
 }

@@ -12,7 +12,6 @@
 #include <climits>
 #include <cmath>
 
-#include "Messages.h"
 #include "PictureSet.h"
 
 namespace grb {
@@ -36,11 +35,7 @@ std::int16_t YOf(int cell) {
 }  // namespace
 
 VirtualPlay::VirtualPlay(const LevelGrid& level, float startClock)
-    : startClock_(startClock),
-      lostMessage_(messages::LevelLost()),
-      allWonMessage_(messages::AllLevelsWon()),
-      nextLevelMessage_(messages::NextLevelAllowed()),
-      game_(*this, {}) {
+    : startClock_(startClock), game_(*this, {}) {
     game_.SetDrawing(false);
     // The menu as the main window defines it before any level.
     for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
@@ -303,11 +298,12 @@ void VirtualPlay::PlaySound(std::string_view fileName) {
     }
 }
 
-void VirtualPlay::ShowMessage(const std::string& text) {
-    if (text == lostMessage_) {
+void VirtualPlay::LevelEnded(LevelOutcome outcome) {
+    // One up key can lose the level and then win it (the rules look at nothing before either):
+    // the loss counts.
+    if (outcome == LevelOutcome::Lost) {
         outcome_ = PlayOutcome::Lost;
-    } else if ((text == allWonMessage_ || text.rfind(nextLevelMessage_, 0) == 0) &&
-               outcome_ != PlayOutcome::Lost) {
+    } else if (outcome_ != PlayOutcome::Lost) {
         outcome_ = PlayOutcome::Won;
     }
 }

@@ -82,12 +82,13 @@ private:
     // Host
     float Clock() override { return ClockAt(ms_); }
     void PlaySound(std::string_view fileName) override;
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(const std::string&) override {}
     std::string InputText(const std::string&) override { return {}; }
     void Wait(float) override {}
     void PlaceOnTop(GameWindow, bool) override {}
     bool IsMenuEnabled(MenuItem item) const override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
+    void LevelEnded(LevelOutcome outcome) override;
 
     std::int32_t RefillMs(std::int32_t dugMs) const;
     void Materialize(const PlayPosition& position, GameState& state) const;
@@ -96,10 +97,6 @@ private:
                  PlayPosition& next) const;
 
     double startClock_;
-    // The rules' outcome messages as the player reads them, which tell how a level ended.
-    std::string lostMessage_;
-    std::string allWonMessage_;
-    std::string nextLevelMessage_;
     Game game_;
     GameState base_;  // the level as loaded, before any tick
     PlayPosition start_;

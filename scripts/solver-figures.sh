@@ -45,8 +45,8 @@ for source in $(ls "$folder"/*.txt | sort -V); do
     positions=$(sed -n 's/.* \([0-9]*\) \(states\|positions\).*/\1/p' "$work/err" | tail -1)
     case $status in
         0)
-            if "$bin/grbsim" --media "$work/Media" "$work/script" 2>/dev/null |
-                grep -q 'уровень №2\.'; then
+            if [ "$("$bin/grbsim" --media "$work/Media" "$work/script" 2>/dev/null |
+                grep -o '"outcome":"[^"]*"' | tr '\n' ' ')" = '"outcome":"won" ' ]; then
                 result=proven
                 proven=$((proven + 1))
             else

@@ -38,7 +38,7 @@ echo "== grbsim: level 1 to victory, data found from the program's own place"
 new_home grbsim
 won="$(cd "$HOME" && "$root/usr/bin/grbsim" "$ROOT/assets/levels/solutions/1.txt" && \
     printf 'level 1\nsave\n' | "$root/usr/bin/grbsim" -)" || fail grbsim "grbsim ended with an error"
-if ! grep -q 'Вам разрешено перейти на уровень №2\.' <<<"$won"; then
+if [ "$(grep -o '"outcome":"[^"]*"' <<<"$won" | tr '\n' ' ')" != '"outcome":"won" ' ]; then
     fail grbsim "level 1 was not won"
 fi
 if grep -q 'повреждён' <<<"$won"; then
@@ -59,7 +59,7 @@ e2e() {
     player="$HOME/.local/share/grubbleton"
     echo "== end-to-end on the installed game: $name"
     if ! GRB_E2E_PROGRAM="$root/usr/games/grubbleton" GRB_E2E_PLAYER_FOLDER="$player" \
-        xvfb-run -a -s "-screen 0 1024x768x24" "$@"; then
+        bash "$ROOT/scripts/with-xvfb.sh" "$@"; then
         fail "e2e-$name" "the end-to-end test failed"
     fi
     [ "$(cat "$player/Config.ini" 2>/dev/null)" = $'0\r' ] ||

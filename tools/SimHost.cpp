@@ -37,6 +37,16 @@ void SimHost::ShowMessage(const std::string& text) {
     holdMs_ = 0;
 }
 
+void SimHost::LevelEnded(LevelOutcome outcome) {
+    if (onEvent) {
+        onEvent("{\"t\":" + std::to_string(nowMs_) +
+                ",\"outcome\":" + JsonString(LevelOutcomeName(outcome)) + "}");
+    }
+    if (onOutcome) {
+        onOutcome(outcome);
+    }
+}
+
 void SimHost::Wait(float seconds) {
     if (seconds > 0.0f) {
         nowMs_ += static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1000.0));

@@ -25,6 +25,7 @@ public:
     bool IsMenuEnabled(MenuItem item) const override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
     void TimersChanged() override;
+    void LevelEnded(LevelOutcome outcome) override;
 
     // Virtual time in milliseconds since the start.
     std::int64_t now() const { return nowMs_; }
@@ -46,8 +47,10 @@ public:
     State SaveState() const { return {nowMs_, holdMs_, generator_, consoleText_, menu_}; }
     void LoadState(const State& state);
 
-    // Receives each output line ("message" and "sound" events).
+    // Receives each output line ("message", "sound" and "outcome" events).
     std::function<void(const std::string&)> onEvent;
+    // Receives how each level ended, as the rules say it.
+    std::function<void(LevelOutcome)> onOutcome;
     // Receives the text of each message window.
     std::function<void(const std::string&)> onMessage;
     std::function<void()> onTimersChanged;

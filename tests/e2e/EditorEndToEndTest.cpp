@@ -58,7 +58,9 @@ protected:
                 execlp("openbox", "openbox", static_cast<char*>(nullptr));
                 _exit(127);
             }
-            std::this_thread::sleep_for(500ms);
+            if (!WaitUntil([&] { return WindowManagerRuns(display_); }, 10s)) {
+                return false;
+            }
         }
         const std::string program = (fs::path(GRB_BIN_DIR) / "grbedit").string();
         const std::string config = (folder_ / "config").string();
@@ -268,15 +270,13 @@ TEST_F(EditorEndToEndTest, DrawsProvesSavesAndTheSavedLevelIsWon) {
         [&] { return WindowName(window_).rfind("1.grb — редактор уровней", 0) == 0; }, 10s))
         << "the title still says the level has unsaved changes: " << WindowName(window_);
 
-    // grbsim plays the saved level with the editor's script to the game's victory message.
+    // grbsim plays the saved level with the editor's script to the victory.
     const std::string output =
         RunCommand("'" + (fs::path(GRB_BIN_DIR) / "grbsim").string() + "' --media '" +
                    (folder_ / "Media").string() + "' '" + script.string() + "'");
     EXPECT_EQ(ReadText(script).rfind("level 1\n", 0), 0u) << ReadText(script);
-    EXPECT_NE(output.find("Примите поздравления! :-) Вам разрешено перейти на уровень №2."),
-              std::string::npos)
-        << output;
-    EXPECT_EQ(output.find("Увы!"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"outcome\":\"won\""), std::string::npos) << output;
+    EXPECT_EQ(output.find("\"outcome\":\"lost\""), std::string::npos) << output;
 }
 
 // Under a window manager, on a level set: the zoom keys, a replay stopped by Esc, and a level
@@ -318,10 +318,15 @@ TEST_F(EditorEndToEndTest, ZoomsStopsAReplayAndAsksBeforeAddingToASet) {
         return CellHas(s, 20, 0, IsMarkGreen);
     };
     ASSERT_TRUE(WaitUntil(ladderShown, 10s)) << "the hidden ladder was not drawn";
+    // F8 replays the proof once it is there.
     Key("F7");
-    std::this_thread::sleep_for(3s);
-    Key("F8");
-    ASSERT_TRUE(WaitUntil([&] { return !ladderShown(); }, 10s)) << "no replay on the board";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Key("F8");
+            return WaitUntil([&] { return !ladderShown(); }, 500ms);
+        },
+        20s))
+        << "no replay on the board";
     // The replay takes six seconds and more; Esc ends it at once.
     const auto stopped = std::chrono::steady_clock::now();
     Key("Escape");

@@ -72,6 +72,17 @@ std::vector<std::string> Messages(const std::vector<Json>& lines) {
     return texts;
 }
 
+// How each level of a run ended, as grbsim says it.
+std::vector<std::string> Outcomes(const std::vector<Json>& lines) {
+    std::vector<std::string> outcomes;
+    for (const Json& line : lines) {
+        if (line.Has("outcome")) {
+            outcomes.push_back(line["outcome"].String());
+        }
+    }
+    return outcomes;
+}
+
 std::vector<Json> States(const std::vector<Json>& lines) {
     std::vector<Json> states;
     for (const Json& line : lines) {
@@ -369,13 +380,7 @@ TEST_P(SolutionTest, EndsWithTheVictory) {
     const Json& state = lines.back()["state"];
     const int levelCount = state["levelCount"].Int();
     EXPECT_EQ(state["level"].Int(), level) << "the script starts with `level " << level << "`";
-    const std::string victory = level < levelCount
-                                    ? messages::NextLevelAllowed() + std::to_string(level + 1) + "."
-                                    : messages::AllLevelsWon();
-    const std::vector<std::string> texts = Messages(lines);
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), victory);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), messages::LevelLost()), 0);
+    EXPECT_EQ(Outcomes(lines), std::vector<std::string>{level < levelCount ? "won" : "all won"});
     EXPECT_FALSE(state["running"].Bool());
     EXPECT_EQ(state["menu"]["mnuJumpToNextLevel"].Bool(), level < levelCount);
 }

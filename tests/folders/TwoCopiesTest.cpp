@@ -139,9 +139,8 @@ TEST_F(TwoCopiesTest, AnInstalledCopyReadsItsDataAndKeepsThePlayersFilesInHisHom
     // Level 1 won by its winning script, found without --media, then saved.
     const std::string win = ReadFile(fs::path(GRB_SOLUTIONS_DIR) / "1.txt") + "save\n";
     const std::string won = RunTogether(grbsim, "", {win}).front();
-    const std::vector<std::string> texts = Messages(won);
-    ASSERT_FALSE(texts.empty()) << won;
-    EXPECT_EQ(texts.back(), messages::NextLevelAllowed() + "2.") << won;
+    EXPECT_NE(won.find("\"outcome\":\"won\""), std::string::npos) << won;
+    EXPECT_EQ(won.find("\"outcome\":\"lost\""), std::string::npos) << won;
     const fs::path saved = home / ".local" / "share" / "grubbleton" / "Saved.cfg";
     EXPECT_TRUE(fs::exists(saved));
 

@@ -79,12 +79,10 @@ TEST_P(SolveSetLevel, VerdictAsKnown) {
     // grbsim plays the script on the level put in as level 1 of a copy of the built Media.
     WriteFile(media_ / "1.grb", PackText(ToPlainText(grid)));
     Simulator sim(SimOptions{media_});
-    std::vector<std::string> shown;
-    sim.host().onMessage = [&shown](const std::string& text) { shown.push_back(text); };
+    std::vector<LevelOutcome> ended;
+    sim.host().onOutcome = [&ended](LevelOutcome outcome) { ended.push_back(outcome); };
     RunScript(sim, ParseScript(SolutionScript(1, result.keys)), [](const std::string&) {});
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), messages::NextLevelAllowed() + "2.");
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), messages::LevelLost()), 0);
+    EXPECT_EQ(ended, std::vector<LevelOutcome>{LevelOutcome::Won});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SolveSetLevel, ::testing::ValuesIn(SetLevels()),

@@ -25,13 +25,13 @@ namespace fs = std::filesystem;
 // Positions one level may cost; the hardest shipped level takes well under half of it.
 constexpr std::size_t kBudget = 3'000'000;
 
-// The messages shown while the script plays, from a fresh start.
-std::vector<std::string> Replay(const fs::path& media, const std::string& script) {
+// How each level ended while the script played, from a fresh start.
+std::vector<LevelOutcome> Replay(const fs::path& media, const std::string& script) {
     Simulator sim(SimOptions{media});
-    std::vector<std::string> shown;
-    sim.host().onMessage = [&shown](const std::string& text) { shown.push_back(text); };
+    std::vector<LevelOutcome> outcomes;
+    sim.host().onOutcome = [&outcomes](LevelOutcome outcome) { outcomes.push_back(outcome); };
     RunScript(sim, ParseScript(script), [](const std::string&) {});
-    return shown;
+    return outcomes;
 }
 
 LevelGrid ShippedGrid(int level) {
@@ -62,16 +62,17 @@ protected:
     // The proof: grbsim, not the solver's own play, says the keys win level `level`.
     ::testing::AssertionResult GrbsimWins(int level, const std::vector<int>& keys) const {
         const int count = ReadLevelCount(media_).value_or(0);
-        const std::string victory =
-            level < count ? messages::NextLevelAllowed() + std::to_string(level + 1) + "."
-                          : messages::AllLevelsWon();
-        const std::vector<std::string> shown = Replay(media_, SolutionScript(level, keys));
-        if (std::count(shown.begin(), shown.end(), messages::LevelLost()) > 0) {
+        const LevelOutcome victory = level < count ? LevelOutcome::Won : LevelOutcome::AllWon;
+        const std::vector<LevelOutcome> ended = Replay(media_, SolutionScript(level, keys));
+        if (std::count(ended.begin(), ended.end(), LevelOutcome::Lost) > 0) {
             return ::testing::AssertionFailure() << "grbsim shows the level lost";
         }
-        if (shown.empty() || shown.back() != victory) {
+        if (ended.empty() || ended.back() != victory) {
             return ::testing::AssertionFailure()
-                   << "grbsim ends on \"" << (shown.empty() ? "" : shown.back()) << "\"";
+                   << "grbsim ends "
+                   << (ended.empty()
+                           ? std::string("with the level unfinished")
+                           : "with \"" + std::string(LevelOutcomeName(ended.back())) + "\"");
         }
         return ::testing::AssertionSuccess();
     }

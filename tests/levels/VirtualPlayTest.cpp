@@ -70,10 +70,9 @@ PlayOutcome ComparePlay(const fs::path& media, int level, const std::vector<int>
     Simulator sim(SimOptions{media});
     bool simLost = false;
     bool simWon = false;
-    sim.host().onMessage = [&](const std::string& text) {
-        simLost = simLost || text == messages::LevelLost();
-        simWon = simWon || text.rfind(messages::NextLevelAllowed(), 0) == 0 ||
-                 text == messages::AllLevelsWon();
+    sim.host().onOutcome = [&](LevelOutcome outcome) {
+        simLost = simLost || outcome == LevelOutcome::Lost;
+        simWon = simWon || outcome != LevelOutcome::Lost;
     };
     sim.Level(level);
     VirtualPlay play(grid);
