@@ -15,11 +15,12 @@
 #include "PlayerOptions.h"
 #include "Texts.h"
 #include "Translations.h"
+#include "WindowMetrics.h"
 
 namespace {
 
 // The main window's size once its menus are shown, at 1×.
-constexpr QSize kWindowSize(638, 505);
+constexpr QSize kWindowSize(grb::metrics::kMainWidth, grb::metrics::kMainHeight);
 
 // Why a level set's folder cannot be played, naming the first faulty level; nullopt when it can.
 std::optional<std::string> LevelSetRefusal(const std::filesystem::path& folder) {
@@ -112,6 +113,6 @@ int main(int argc, char** argv) {
     grb::SetPictureScale(grb::WindowZoom());
 
     grb::DesktopServices services(*folders);
-    services.Start();
+    services.Start(commandLine.skipIntro);
     return QApplication::exec();
 }

@@ -7,9 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <filesystem>
 #include <vector>
 
-#include "Conversions.h"
+#include "Settings.h"
 
 namespace grb {
 
@@ -28,26 +29,26 @@ std::optional<QString> LevelSet::Open(const QString& folder) {
     }
     int count = 0;
     bool fromIni = false;
-    QFile ini(dir.filePath(kLevelsIni));
-    if (ini.open(QIODevice::ReadOnly)) {
-        // The first item, read as the game reads it.
-        try {
-            ItemReader reader(ini.readAll().toStdString());
-            const std::optional<std::int16_t> value = ToInt16(TextToNumber(reader.ReadText()));
-            if (!value || *value < 0) {
+    const LevelsIni ini = ReadLevelsIni(std::filesystem::path(dir.absolutePath().toStdU16String()));
+    switch (ini.status) {
+        case LevelsIni::Status::Read:
+        case LevelsIni::Status::TooLarge:
+            if (ini.status == LevelsIni::Status::TooLarge || ini.count < 0) {
                 return QCoreApplication::translate("grb::LevelSet",
                                                    "В файле %1 нет допустимого числа уровней.")
                     .arg(kLevelsIni);
             }
-            count = *value;
+            count = ini.count;
             fromIni = true;
-        } catch (const ReadError&) {
+            break;
+        case LevelsIni::Status::Empty:
             return QCoreApplication::translate("grb::LevelSet", "Файл %1 пуст.").arg(kLevelsIni);
-        }
-    } else {
-        while (QFileInfo::exists(dir.filePath(QStringLiteral("%1.grb").arg(count + 1)))) {
-            ++count;
-        }
+        case LevelsIni::Status::Missing:
+        case LevelsIni::Status::Unreadable:
+            while (QFileInfo::exists(dir.filePath(QStringLiteral("%1.grb").arg(count + 1)))) {
+                ++count;
+            }
+            break;
     }
     folder_ = dir.absolutePath();
     count_ = count;

@@ -54,12 +54,33 @@ std::optional<std::string> ReadFirstItem(const std::filesystem::path& path) {
     }
 }
 
+LevelsIni ReadLevelsIni(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "Levels.ini";
+    std::optional<std::string> text = ReadFirstItemBytes(path);
+    if (!text) {
+        std::error_code error;
+        return {std::filesystem::exists(path, error) ? LevelsIni::Status::Unreadable
+                                                     : LevelsIni::Status::Missing};
+    }
+    std::string item;
+    try {
+        item = ItemReader(std::move(*text)).ReadText();
+    } catch (const ReadError&) {
+        return {LevelsIni::Status::Empty};
+    }
+    const std::optional<std::int16_t> count = ToInt16(TextToNumber(item));
+    if (!count) {
+        return {LevelsIni::Status::TooLarge};
+    }
+    return {LevelsIni::Status::Read, *count};
+}
+
 std::optional<std::int16_t> ReadLevelCount(const std::filesystem::path& mediaFolder) {
-    std::optional<std::string> item = ReadFirstItem(mediaFolder / "Levels.ini");
-    if (!item) {
+    const LevelsIni ini = ReadLevelsIni(mediaFolder);
+    if (ini.status != LevelsIni::Status::Read) {
         return std::nullopt;
     }
-    return ToInt16(TextToNumber(*item));
+    return ini.count;
 }
 
 bool ConfigSaysFullScreen(const std::filesystem::path& mediaFolder) {

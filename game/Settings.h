@@ -15,8 +15,24 @@ class GameFolders;
 // The first item of a text file; nullopt when the file cannot be read or holds no item.
 std::optional<std::string> ReadFirstItem(const std::filesystem::path& path);
 
-// intLevelCount from Levels.ini: the leading number of its first item, rounded half to even.
-// nullopt when the file cannot be read or the count does not fit in 16 bits.
+// Levels.ini of a folder of levels, read as the game reads it: intLevelCount is the leading
+// number of its first item, rounded half to even. The one reader of that file: the game, the
+// level tools and the editor all ask it.
+struct LevelsIni {
+    enum class Status {
+        Read,        // count holds the number
+        Missing,     // there is no such file
+        Unreadable,  // it is there but cannot be read
+        Empty,       // it holds no item
+        TooLarge,    // its number does not fit in 16 bits
+    };
+    Status status = Status::Missing;
+    std::int16_t count = 0;
+};
+LevelsIni ReadLevelsIni(const std::filesystem::path& folder);
+
+// intLevelCount from Levels.ini; nullopt when the file cannot be read or the count does not
+// fit in 16 bits.
 std::optional<std::int16_t> ReadLevelCount(const std::filesystem::path& mediaFolder);
 std::optional<std::int16_t> ReadLevelCount(const GameFolders& folders);
 

@@ -15,6 +15,7 @@
 #include "GameFonts.h"
 #include "ShellValues.h"
 #include "TextFit.h"
+#include "WindowMetrics.h"
 #include "WindowPlacement.h"
 
 namespace grb {
@@ -202,7 +203,8 @@ void ModalWindow::keyPressEvent(QKeyEvent* event) {
     // Every other key, Escape included, does nothing.
 }
 
-frmFormDialog::frmFormDialog(QWidget* parent) : ModalWindow(QSize(289, 159), parent) {
+frmFormDialog::frmFormDialog(QWidget* parent)
+    : ModalWindow(QSize(metrics::kMessageWidth, metrics::kMessageHeight), parent) {
     LabelOutput = new QLabel(frame());
     LabelOutput->setGeometry(QRect(InFrame(12, 10), QSize(265, 109)));
     LabelOutput->setTextFormat(Qt::PlainText);
@@ -214,7 +216,8 @@ frmFormDialog::frmFormDialog(QWidget* parent) : ModalWindow(QSize(289, 159), par
     Label3 = MakeButton(tr("<u>O</u>K"), QRect(228, 130, 49, 21));
 }
 
-frmFormInput::frmFormInput(QWidget* parent) : ModalWindow(QSize(413, 67), parent) {
+frmFormInput::frmFormInput(QWidget* parent)
+    : ModalWindow(QSize(metrics::kInputWidth, metrics::kInputHeight), parent) {
     LabelInput = new QLabel(frame());
     LabelInput->setGeometry(QRect(InFrame(16, 14), QSize(381, 21)));
     LabelInput->setTextFormat(Qt::PlainText);

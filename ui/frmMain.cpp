@@ -28,16 +28,17 @@
 #include "PictureScale.h"
 #include "Settings.h"
 #include "TextFit.h"
+#include "WindowMetrics.h"
 #include "frmSettings.h"
 
 namespace grb {
 
 namespace {
 
-constexpr int kClientWidth = 638;
-constexpr int kClientHeight = 486;
-constexpr QPoint kBoardPosition(36, 28);
-constexpr int kWindowedHeight = 549;  // after leaving full screen
+constexpr int kClientWidth = metrics::kMainWidth;
+constexpr int kClientHeight = metrics::kMainClientHeight;
+constexpr QPoint kBoardPosition(metrics::kBoardLeft, metrics::kBoardTop);
+constexpr int kWindowedHeight = metrics::kMainWindowedHeight;  // after leaving full screen
 
 constexpr const char* kFirstAdvert = QT_TRANSLATE_NOOP(
     "grb::frmMain",
@@ -220,17 +221,14 @@ void frmMain::Form_Load() {
         }
     }
 
-    const std::filesystem::path levels = folders.LevelsFolder() / "Levels.ini";
-    if (const std::optional<std::string> item = ReadFirstItem(levels)) {
-        if (const std::optional<std::int16_t> count = ToInt16(TextToNumber(*item))) {
-            game_.module().intLevelCount = *count;
-        } else {
-            loadProblems_.push_back(messages::StartupError(
-                6,
-                tr("Переполнение: число уровней в Media/Levels.ini слишком велико").toStdString()));
-        }
+    const LevelsIni levels = ReadLevelsIni(folders.LevelsFolder());
+    if (levels.status == LevelsIni::Status::Read) {
+        game_.module().intLevelCount = levels.count;
+    } else if (levels.status == LevelsIni::Status::TooLarge) {
+        loadProblems_.push_back(messages::StartupError(
+            6, tr("Переполнение: число уровней в Media/Levels.ini слишком велико").toStdString()));
     } else {
-        loadProblems_.push_back(SettingsProblem(folders, levels));
+        loadProblems_.push_back(SettingsProblem(folders, folders.LevelsFolder() / "Levels.ini"));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "WindowMetrics.h"
+
 namespace grb::monkey {
 
 // A window and its place on the screen.
@@ -27,10 +29,10 @@ struct Box {
 };
 
 // The main window's client size without its menu bar, and the two modal windows' sizes.
-inline constexpr int kMainWidth = 638;
-inline constexpr int kMainHeight = 486;
-inline constexpr std::pair<int, int> kMessageSize{289, 159};
-inline constexpr std::pair<int, int> kInputSize{413, 67};
+inline constexpr int kMainWidth = metrics::kMainWidth;
+inline constexpr int kMainHeight = metrics::kMainClientHeight;
+inline constexpr std::pair<int, int> kMessageSize{metrics::kMessageWidth, metrics::kMessageHeight};
+inline constexpr std::pair<int, int> kInputSize{metrics::kInputWidth, metrics::kInputHeight};
 // The splash window, as wide as the main window, is this high when windowed.
 inline constexpr int kSplashWindowedHeight = 550;
 
