@@ -35,8 +35,8 @@ DesktopServices::DesktopServices(GameFolders& folders) : folders_(folders) {}
 
 DesktopServices::~DesktopServices() = default;
 
-void DesktopServices::Start() {
-    splash_ = std::make_unique<frmSplash>(*this, folders_);
+void DesktopServices::Start(bool skipIntro) {
+    splash_ = std::make_unique<frmSplash>(*this, folders_, skipIntro);
     splash_->show();
 }
 

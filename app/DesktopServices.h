@@ -26,8 +26,9 @@ public:
     explicit DesktopServices(GameFolders& folders);
     ~DesktopServices() override;
 
-    // Opens the splash window, whose intro hands over to the main window.
-    void Start();
+    // Opens the splash window, whose intro hands over to the main window; with `skipIntro` it
+    // hands over at once.
+    void Start(bool skipIntro = false);
 
     float Clock() override;
     void PlaySound(std::string_view fileName) override;

@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kZoomOption = "--zoom";
 constexpr std::string_view kFullScreenOption = "--full-screen";
 constexpr std::string_view kLevelsOption = "--levels";
+constexpr std::string_view kSkipIntroOption = "--skip-intro";
 constexpr std::string_view kHelpOption = "--help";
 
 // The value of `option` at argv[at], written as "--option=value" or as "--option value" (then
@@ -70,6 +71,10 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             read.help = true;
             continue;
         }
+        if (argument == kSkipIntroOption) {
+            read.skipIntro = true;
+            continue;
+        }
         std::string_view option;
         std::optional<std::string> value;
         bool missing = false;
@@ -115,7 +120,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
 std::string CommandLineUsage(std::string_view program) {
     return FillIn(Translate("grb::CommandLine",
                             "Использование: %1 [--zoom 1–4] [--full-screen scaled|switch] "
-                            "[--levels ПАПКА] [--help] [параметры Qt]"),
+                            "[--levels ПАПКА] [--skip-intro] [--help] [параметры Qt]"),
                   {program});
 }
 
@@ -132,6 +137,10 @@ std::string CommandLineHelp(std::string_view program) {
            Translate("grb::CommandLine",
                      "  --levels ПАПКА                играть набор уровней из папки (Levels.ini и "
                      "файлы 1.grb, 2.grb, ...); успехи в нём сохраняются отдельно") +
+           "\n" +
+           Translate("grb::CommandLine",
+                     "  --skip-intro                  не показывать заставку, сразу открыть "
+                     "окно игры") +
            "\n" +
            Translate("grb::CommandLine",
                      "Эти параметры действуют только на этот запуск и не меняют сохранённых "

@@ -34,6 +34,8 @@ struct CommandLine {
     std::optional<FullScreenKind> fullScreen;
     // A folder of levels (Levels.ini and 1.grb, 2.grb, ...) played instead of the game's own.
     std::optional<std::string> levels;
+    // Straight to the main window, without the intro (the music starts all the same).
+    bool skipIntro = false;
     bool help = false;
     // The program's name and the arguments the game does not take, in their order: Qt's.
     std::vector<std::string> qtArguments;
@@ -41,7 +43,7 @@ struct CommandLine {
 };
 
 // Reads --zoom N (1 to 4), --full-screen scaled|switch, --levels DIR (each also as
-// --option=value) and --help.
+// --option=value), --skip-intro and --help.
 // A later option overrides an earlier one; the first fault stops the reading.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 

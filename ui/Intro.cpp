@@ -19,6 +19,10 @@ void RunSteps(IntroStage& stage, Services& services, const GameFolders& folders)
     if (stage.IsFullScreen()) {
         services.PlaceOnTop(GameWindow::Splash, true);
     }
+    if (stage.SkipRequested()) {
+        stage.StartMusic(folders.DataFile("BackGround.mid"));
+        return;
+    }
     for (int i = 0; i < kLetterCount; ++i) {
         services.PlaySound("LetterType.wav");
         stage.ShowLetter(i);

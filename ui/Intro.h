@@ -23,6 +23,8 @@ public:
     virtual void PlayClip() = 0;
     virtual void ShowMainWindow() = 0;
     virtual void HideSplash() = 0;
+    // The player does not want to watch the intro: only the music starts before the hand-over.
+    virtual bool SkipRequested() { return false; }
 };
 
 // Runs the intro once, with the program's sounds, random pauses, waits, messages and window

@@ -124,10 +124,11 @@ void PlaceLetters(const std::array<QLabel*, 9>& letters) {
 
 }  // namespace
 
-frmSplash::frmSplash(ProgramServices& services, GameFolders& folders)
+frmSplash::frmSplash(ProgramServices& services, GameFolders& folders, bool skipIntro)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       services_(services),
-      folders_(folders) {
+      folders_(folders),
+      skipIntro_(skipIntro) {
     setFixedSize(Px(9570), Px(7215));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);

@@ -24,7 +24,8 @@ class PictureStage;
 class frmSplash : public QWidget, private IntroStage {
     Q_OBJECT
 public:
-    frmSplash(ProgramServices& services, GameFolders& folders);
+    // With `skipIntro` the window hands over to the main window at once, starting the music.
+    frmSplash(ProgramServices& services, GameFolders& folders, bool skipIntro = false);
 
     QFrame* FrameLogo = nullptr;
     ClipPlayer* Animation1 = nullptr;
@@ -55,12 +56,14 @@ private:
     void PlayClip() override;
     void ShowMainWindow() override;
     void HideSplash() override;
+    bool SkipRequested() override { return skipIntro_; }
 
     ProgramServices& services_;
     GameFolders& folders_;
     QWidget* page_ = nullptr;
     PictureStage* stage_ = nullptr;
     QTimer timer1_;
+    bool skipIntro_ = false;
     bool introRun_ = false;
     bool letteringLaidOut_ = false;
 };

@@ -57,8 +57,14 @@ TEST(CommandLineTest, TheGamesOptionsAreTakenAndTheRestLeftForQt) {
         EXPECT_EQ(read.zoom, c.zoom);
         EXPECT_EQ(read.fullScreen, c.fullScreen);
         EXPECT_EQ(read.help, c.help);
+        EXPECT_FALSE(read.skipIntro);
         EXPECT_EQ(read.qtArguments, c.forQt);
     }
+    const CommandLine skipping = Read({"g", "-style", "fusion", "--skip-intro", "--zoom", "2"});
+    EXPECT_TRUE(skipping.skipIntro);
+    EXPECT_EQ(skipping.zoom, 2);
+    EXPECT_EQ(skipping.qtArguments, (std::vector<std::string>{"g", "-style", "fusion"}));
+    EXPECT_FALSE(Read({"g", "--skip-intro=no"}).skipIntro) << "no value is taken";
 }
 
 // A level set's folder is taken as written, spaces and Cyrillic letters included; the rest
@@ -123,7 +129,8 @@ TEST(CommandLineTest, TheUsageNamesTheProgramAndEveryOption) {
     EXPECT_TRUE(usage.starts_with("Использование: grubbleton ")) << usage;
     const std::string help = CommandLineHelp("grubbleton");
     EXPECT_TRUE(help.starts_with(usage + "\n")) << help;
-    for (const char* option : {"--zoom", "--full-screen", "scaled|switch", "--help"}) {
+    for (const char* option :
+         {"--zoom", "--full-screen", "scaled|switch", "--levels", "--skip-intro", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }

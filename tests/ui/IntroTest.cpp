@@ -68,8 +68,10 @@ public:
         }
     }
     void HideSplash() override { log.push_back("hide splash"); }
+    bool SkipRequested() override { return skip; }
 
     bool fullScreen = false;
+    bool skip = false;
     bool failMusic = false;
     bool failClip = false;
     bool failMain = false;
@@ -115,6 +117,22 @@ TEST_F(IntroTest, FullScreenLiftsTheSplashFirst) {
     stage.fullScreen = true;
     RunIntro(stage, stage, *folders);
     EXPECT_EQ(stage.log.front(), "splash top");
+}
+
+// Skipped, the intro keeps only the music and the hand-over, on top in full screen as always.
+TEST_F(IntroTest, ASkippedIntroStartsTheMusicAndHandsOver) {
+    stage.skip = true;
+    stage.fullScreen = true;
+    RunIntro(stage, stage, *folders);
+    EXPECT_EQ(stage.log, (std::vector<std::string>{"splash top", "music BackGround.mid",
+                                                   "main window", "hide splash"}));
+    RecordingStage silent;
+    silent.skip = true;
+    silent.failMusic = true;
+    RunIntro(silent, silent, *folders);
+    ASSERT_EQ(silent.log.size(), 4u);
+    EXPECT_EQ(silent.log[1].rfind("message Возникла ошибка №53", 0), 0u) << silent.log[1];
+    EXPECT_EQ(silent.log.back(), "hide splash");
 }
 
 TEST_F(IntroTest, AFailureIsReportedAndTheMainWindowStillComes) {
