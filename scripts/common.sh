@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${GRB_BUILD_DIR:-$ROOT/build}"
 
 # Packages every build needs, and those the tests need besides.
-GRB_PACKAGES=(cmake g++ make pkg-config libgtest-dev qt6-base-dev qt6-multimedia-dev
+GRB_PACKAGES=(cmake ninja-build g++ make pkg-config libgtest-dev qt6-base-dev qt6-multimedia-dev
     libfluidsynth-dev libpulse-dev libasound2-dev timgm6mb-soundfont libx11-dev libxrandr-dev
     fonts-dejavu-core fonts-comic-neue fonts-fantasque-sans)
 # The media module quiets FFmpeg's log, in the libavutil Qt Multimedia's FFmpeg backend uses.
@@ -54,13 +54,36 @@ install_packages() {
 }
 
 # Configures build/ and builds the given targets (everything when none are given).
+# A build folder configured with another generator (older builds used make) is configured
+# afresh: CMake refuses to change a folder's generator.
+use_ninja_in() {
+    if grep -qs '^CMAKE_GENERATOR:INTERNAL=' "$1/CMakeCache.txt" &&
+        ! grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$1/CMakeCache.txt"; then
+        rm -rf "$1/CMakeCache.txt" "$1/CMakeFiles"
+    fi
+}
+
 configure_and_build() {
-    cmake -S "$ROOT" -B "$BUILD" -DGRB_WERROR=ON
+    use_ninja_in "$BUILD"
+    cmake --preset default -S "$ROOT" -B "$BUILD"
     local targets=()
     for target in "$@"; do
         targets+=(--target "$target")
     done
     cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"
+}
+
+# A size of the game's windows at 1× by its name in ui/metrics/WindowMetrics.h (kMainWidth,
+# kMainHeight, kMessageWidth, ...), where the windows take it from.
+window_metric() {
+    local value
+    value="$(sed -n "s/^inline constexpr int $1 = \([0-9]*\);.*/\1/p" \
+        "$ROOT/ui/metrics/WindowMetrics.h")"
+    if [ -z "$value" ]; then
+        echo "no window size $1 in ui/metrics/WindowMetrics.h" >&2
+        return 1
+    fi
+    echo "$value"
 }
 
 # In a display: copies the built program with its Media folder into a new folder, starts it
@@ -80,25 +103,47 @@ copy_game() {
     cp -r "$BUILD/bin/Media" "$GAME_FOLDER/"
 }
 
-# Starts the copied game (extra environment as NAME=VALUE arguments), waits for its main window
-# and starts level 1. Sets GAME_PID.
+# Starts the copied game without its intro (extra environment as NAME=VALUE arguments), waits
+# for its main window and starts level 1. Sets GAME_PID.
 start_copied_game() {
-    env "$@" "$GAME_FOLDER/grubbleton" >/dev/null 2>&1 &
+    env "$@" "$GAME_FOLDER/grubbleton" --skip-intro >/dev/null 2>&1 &
     GAME_PID=$!
-    # The intro plays in the splash window; the main window is the visible one afterwards.
-    local window=""
+    # The main window has its full size once it has faded in and shows its menus.
+    local window="" size
+    size="$(window_metric kMainWidth)x$(window_metric kMainHeight)"
     for _ in $(seq 300); do
         window="$(xdotool search --onlyvisible --name 'VelgaNorK Grubbleton' 2>/dev/null | head -1 || true)"
-        if [ -n "$window" ] && xdotool getwindowgeometry "$window" | grep -q 638x505; then
+        if [ -n "$window" ] && xdotool getwindowgeometry "$window" | grep -q "$size"; then
             break
         fi
         sleep 0.1
     done
-    sleep 2  # the fade-in
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool mousemove 300 300 key ctrl+F9
-    sleep 1
+    wait_for_message
     xdotool key Return
+}
+
+# Waits until one of the game's message windows is shown (up to 10 s).
+wait_for_message() {
+    for _ in $(seq 100); do
+        if [ -n "$(xdotool search --onlyvisible --name '^Grubbleton$' 2>/dev/null)" ]; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# LeakSanitizer's own tracer thread can crash at a process's exit before it has looked at any
+# memory ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal error"): a fault
+# of the sanitizer's runtime, not of the program, and no report of anything. True when the
+# file holds that crash and nothing else a sanitizer reports; the scripts that meet it name it
+# and run what failed once more.
+is_tracer_crash() {
+    grep -q "Tracer caught signal" "$1" &&
+        grep -q "LeakSanitizer has encountered a fatal error" "$1" &&
+        ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:" "$1"
 }
 
 # CPU time used so far by a process, in clock ticks.

@@ -6,10 +6,10 @@
 #
 # Every harness by default. GRB_FUZZ_RUNS=N also ends each run after N inputs, whichever comes
 # first, so that a campaign of a given number of inputs survives a busy machine. The inputs a
-# campaign keeps build up in build-sanitize/fuzz/campaign/ from one campaign to the next;
+# campaign keeps build up in build-fuzz/fuzz/campaign/ from one campaign to the next;
 # fuzz/corpus/HARNESS receives only the fewest of them that reach behaviour the corpus did not.
 # Hand-named seeds there (kept faults, typical files) always stay.
-# Each run is added to build-sanitize/fuzz/campaign.log, whose totals are printed at the end.
+# Each run is added to build-fuzz/fuzz/campaign.log, whose totals are printed at the end.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/fuzz-common.sh"
 
@@ -35,11 +35,11 @@ for harness in "${harnesses[@]}"; do
 done
 
 install_packages "${FUZZ_PACKAGES[@]}"
-build_sanitized "${harnesses[@]}"
+build_fuzzers "${harnesses[@]}"
 make_fuzz_tmp
 
-campaign="$SANITIZE_BUILD/fuzz/campaign"
-record="$SANITIZE_BUILD/fuzz/campaign.log"
+campaign="$FUZZ_BUILD/fuzz/campaign"
+record="$FUZZ_BUILD/fuzz/campaign.log"
 mkdir -p "$campaign"
 
 # The committed corpus's entries that libFuzzer named after their content; all others are
@@ -59,7 +59,7 @@ merge_into_corpus() {
             cp "$file" "$fresh/"
         fi
     done
-    TMPDIR="$FUZZ_TMP" nice -n 19 "$SANITIZE_BUILD/fuzz/$harness" -merge=1 -rss_limit_mb=2048 \
+    TMPDIR="$FUZZ_TMP" nice -n 19 "$FUZZ_BUILD/fuzz/$harness" -merge=1 -rss_limit_mb=2048 \
         -timeout=10 "$fresh" "$committed" "$campaign/$harness" \
         >"$campaign/$harness.merge.log" 2>&1 || {
         tail -n 30 "$campaign/$harness.merge.log"
@@ -103,7 +103,7 @@ for harness in "${harnesses[@]}"; do
                 "quickly at normal priority: the run was starved, not slow ($RUN_ARTIFACT)"
         else
             tail -n 60 "$campaign/$harness.log"
-            echo "$harness failed; the input is kept in $SANITIZE_BUILD/fuzz/artifacts/$harness/"
+            echo "$harness failed; the input is kept in $FUZZ_BUILD/fuzz/artifacts/$harness/"
             failed+=("$harness")
         fi
     fi

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Shared set-up for the fuzzing scripts: the harnesses, the sanitizer build that holds them, the
-# sanitizer settings and one bounded run of a harness.
+# Shared set-up for the fuzzing scripts: the harnesses, the clang build that holds them
+# (build-fuzz/, AddressSanitizer and UndefinedBehaviorSanitizer), the sanitizer settings and one
+# bounded run of a harness.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 FUZZ_HARNESSES=(fuzz_level_decode fuzz_level_load fuzz_saved_cfg fuzz_settings)
-SANITIZE_BUILD="${GRB_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
+FUZZ_BUILD="${GRB_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 # libFuzzer and the sanitizer runtimes come with clang's runtime package; GNU time measures the
 # processor time of a run.
 FUZZ_PACKAGES=(cmake make pkg-config libgtest-dev clang libclang-rt-14-dev llvm time)
@@ -18,16 +19,19 @@ FUZZ_MAX_LEN=4096
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-# Configures the sanitizer build (clang, AddressSanitizer, UndefinedBehaviorSanitizer, the
-# harnesses) and builds the given targets, everything when none are given.
-build_sanitized() {
-    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$SANITIZE_BUILD" -DGRB_BUILD_GUI=OFF \
-        -DGRB_BUILD_BENCHMARKS=OFF -DGRB_FUZZ=ON -DGRB_WERROR=ON
-    local targets=()
-    for target in "$@"; do
+# Configures the fuzzing build (clang, AddressSanitizer, UndefinedBehaviorSanitizer, the
+# harnesses) and builds the given harnesses, every one when none are given.
+build_fuzzers() {
+    use_ninja_in "$FUZZ_BUILD"
+    CC=clang CXX=clang++ cmake --preset fuzz -S "$ROOT" -B "$FUZZ_BUILD"
+    local harnesses=("$@") targets=()
+    if [ ${#harnesses[@]} -eq 0 ]; then
+        harnesses=("${FUZZ_HARNESSES[@]}")
+    fi
+    for target in "${harnesses[@]}"; do
         targets+=(--target "$target")
     done
-    cmake --build "$SANITIZE_BUILD" -j"$(nproc)" "${targets[@]}"
+    cmake --build "$FUZZ_BUILD" -j"$(nproc)" "${targets[@]}"
 }
 
 # The harnesses write their files under TMPDIR for every input: on a disk that is a few
@@ -48,14 +52,14 @@ make_fuzz_tmp() {
 # input kept, if any).
 run_harness() {
     local harness="$1" seconds="$2" corpus="$3" log="$4" niceness="${5:-0}" timeout="${6:-10}"
-    local artifacts="$SANITIZE_BUILD/fuzz/artifacts/$harness/"
+    local artifacts="$FUZZ_BUILD/fuzz/artifacts/$harness/"
     local times started
     times=$(mktemp)
     mkdir -p "$corpus" "$artifacts"
     RUN_STATUS=0
     started=$(date +%s)
     TMPDIR="$FUZZ_TMP" /usr/bin/time -f "%U %S" -o "$times" \
-        nice -n "$niceness" "$SANITIZE_BUILD/fuzz/$harness" "$corpus" \
+        nice -n "$niceness" "$FUZZ_BUILD/fuzz/$harness" "$corpus" \
         -max_total_time="$seconds" -max_len="$FUZZ_MAX_LEN" -rss_limit_mb=2048 \
         -timeout="$timeout" -print_final_stats=1 ${GRB_FUZZ_RUNS:+-runs="$GRB_FUZZ_RUNS"} \
         -artifact_prefix="$artifacts" >"$log" 2>&1 || RUN_STATUS=$?
@@ -73,7 +77,7 @@ run_harness() {
 timed_out_only_under_load() {
     local harness="$1" log="$2" artifact="$3"
     grep -q "ERROR: libFuzzer: timeout" "$log" && [ -n "$artifact" ] && [ -f "$artifact" ] &&
-        TMPDIR="$FUZZ_TMP" "$SANITIZE_BUILD/fuzz/$harness" -timeout=10 -runs=10 "$artifact" \
+        TMPDIR="$FUZZ_TMP" "$FUZZ_BUILD/fuzz/$harness" -timeout=10 -runs=10 "$artifact" \
             >"$log.replay" 2>&1
 }
 

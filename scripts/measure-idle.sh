@@ -36,5 +36,5 @@ if [ "${GRB_INSIDE_DISPLAY:-}" = 1 ]; then
 else
     install_packages "${GRB_PACKAGES[@]}" "${GRB_TEST_PACKAGES[@]}"
     configure_and_build grubbleton grubbleton-media grbprobe grbmodeguard grb_media
-    GRB_INSIDE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$SECONDS_TO_MEASURE"
+    GRB_INSIDE_DISPLAY=1 bash "$ROOT/scripts/with-xvfb.sh" bash "$0" "$SECONDS_TO_MEASURE"
 fi

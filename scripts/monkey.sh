@@ -9,7 +9,7 @@
 #
 # bash scripts/monkey.sh [SECONDS] [SEED]
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/sanitized-gui.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/sanitized.sh"
 
 seconds="${1:-180}"
 seed="${2:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}"
@@ -19,11 +19,11 @@ if ! [[ "$seconds" =~ ^[0-9]+$ && "$seed" =~ ^[0-9]+$ ]]; then
 fi
 
 if [ -z "${GRB_MONKEY_BUILT:-}" ]; then
-    build_sanitized_gui grubbleton grubbleton-media grbmodeguard grb_media grbmonkey
+    build_sanitized grubbleton grubbleton-media grbmodeguard grb_media grbmonkey
 fi
 
 # The last run's action log, the program's messages and any screenshot stay in the build.
-out="$SANITIZE_GUI_BUILD/monkey"
+out="$SANITIZE_BUILD/monkey"
 rm -rf "$out"
 mkdir -p "$out/reports"
 scratch="$(mktemp -d)"
@@ -45,7 +45,7 @@ trap cleanup EXIT
 
 # A fresh copy of the program with its Media folder (the player's files are kept there), and a
 # home of its own.
-BUILD="$SANITIZE_GUI_BUILD" copy_game
+BUILD="$SANITIZE_BUILD" copy_game
 export HOME="$scratch/home"
 mkdir -p "$HOME"
 unset XDG_DATA_HOME XDG_CACHE_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
@@ -76,11 +76,20 @@ sanitizer_options
 
 echo "== monkey: $seconds s, seed $seed (bash scripts/monkey.sh $seconds $seed replays it), display $DISPLAY"
 status=0
-"$SANITIZE_GUI_BUILD/bin/grbmonkey" --seconds "$seconds" --seed "$seed" \
+"$SANITIZE_BUILD/bin/grbmonkey" --seconds "$seconds" --seed "$seed" \
     --player-folder "$GAME_FOLDER/Media" --log "$out/actions.log" --shots "$out" \
     -- "$GAME_FOLDER/grubbleton" 2>"$out/program.log" || status=$?
 
-no_sanitizer_reports "$out/reports" || status=1
+reported=0
+no_sanitizer_reports "$out/reports" --tracer-crashes-apart || reported=1
+if [ "$status" -ne 0 ] && [ "$reported" -eq 0 ] && tracer_crashed "$out/reports"; then
+    # Only the sanitizer's runtime failed: the caller may run the monkey once more.
+    echo "monkey: LeakSanitizer's tracer crashed and nothing else was reported (seed $seed)"
+    exit "$TRACER_CRASH_STATUS"
+fi
+if [ "$reported" -ne 0 ]; then
+    status=1
+fi
 if [ "$status" -ne 0 ]; then
     echo "monkey FAILED (seed $seed); the log of its actions and the program's messages are in $out"
     tail -n 30 "$out/program.log"

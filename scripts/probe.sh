@@ -68,5 +68,5 @@ else
     install_packages "${GRB_PACKAGES[@]}" "${GRB_TEST_PACKAGES[@]}"
     configure_and_build grubbleton grubbleton-media grbmodeguard grb_media grbfirstwindow \
         grbminimalwindow
-    GRB_INSIDE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -wr" bash "$0" "$IDLE_SECONDS"
+    GRB_INSIDE_DISPLAY=1 bash "$ROOT/scripts/with-xvfb.sh" --xvfb -wr bash "$0" "$IDLE_SECONDS"
 fi

@@ -4,7 +4,7 @@
 # Fails on a crash, on a sanitizer report (in the sanitizer build) or when memory keeps growing.
 #   scripts/soak.sh [BUILD_DIR...]   (default: build/, and build-sanitize/ when it exists)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 HOURS="${GRB_SOAK_HOURS:-2}"
 
 # One level's soak script: a fixed pseudo-random mix of play and commands.
@@ -36,7 +36,17 @@ make_script() {
 play() {
     local grbsim="$1" media="$2" script="$3" out="$4"
     local peak="$out.peak"
-    if ! /usr/bin/time -o "$peak" -f "%M" "$grbsim" --media "$media" "$script" > "$out" 2> "$out.err"; then
+    local status=0
+    /usr/bin/time -o "$peak" -f "%M" "$grbsim" --media "$media" "$script" > "$out" 2> "$out.err" ||
+        status=$?
+    if [ "$status" -ne 0 ] && is_tracer_crash "$out.err"; then
+        echo "LeakSanitizer's tracer crashed at grbsim's end (the sanitizer's runtime, not the" \
+            "game): $script once more" >&2
+        status=0
+        /usr/bin/time -o "$peak" -f "%M" "$grbsim" --media "$media" "$script" > "$out" \
+            2> "$out.err" || status=$?
+    fi
+    if [ "$status" -ne 0 ]; then
         echo "grbsim failed on $script:" >&2
         head -20 "$out.err" >&2
         return 1
@@ -77,9 +87,10 @@ if [ ${#builds[@]} -eq 0 ]; then
 fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-failed=0
-for build in "${builds[@]}"; do
-    grbsim="$build/bin/grbsim"
+
+# Every level of one build in turn; prints what it found and fails when a level failed.
+soak_build() {
+    local build="$1" grbsim="$1/bin/grbsim" media count sanitized started failed=0
     media="$(mktemp -d)"
     cp "$build"/bin/Media/*.grb "$build/bin/Media/Levels.ini" "$media/"
     count="$(tr -dc '0-9' < "$media/Levels.ini")"
@@ -94,5 +105,20 @@ for build in "${builds[@]}"; do
     done
     echo "== $((SECONDS - started)) s"
     rm -rf "$media"
+    return $failed
+}
+
+# The builds side by side, one processor each; each one's report printed as it ends.
+outputs="$(mktemp -d)"
+trap 'rm -rf "$outputs"' EXIT
+pids=()
+for i in "${!builds[@]}"; do
+    soak_build "${builds[i]}" >"$outputs/$i" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+    wait "${pids[i]}" || failed=1
+    cat "$outputs/$i"
 done
 exit $failed

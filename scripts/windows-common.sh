@@ -50,34 +50,19 @@ stop_wine() {
     rm -rf "$WINE_FOLDER"
 }
 
-# The rules, the levels library, the tools and their tests for Windows (no Qt), built and run
-# under Wine.
-test_windows_core() {
-    local build="$WINDOWS_BUILD/core"
-    cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DGRB_WERROR=ON -DGRB_BUILD_GUI=OFF \
-        -DGRB_HOST_MEDIA_DIR="$BUILD/bin/Media" >/dev/null
-    cmake --build "$build" -j"$(nproc)"
-    (cd "$build" && ctest --output-on-failure -j"$(nproc)")
-}
-
-# The whole desktop program for Windows against the cached Qt (QT_MINGW), its tests under Wine,
-# and the zip and the installer.
-build_windows_gui() {
-    local build="$WINDOWS_BUILD/gui"
-    cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DGRB_WERROR=ON \
-        -DCMAKE_PREFIX_PATH="$QT_MINGW" -DQT_HOST_PATH=/usr \
+# The whole game for Windows against the cached Qt (QT_MINGW): the rules, the levels library,
+# the tools, the desktop program, the editor and their tests, the tests run under Wine, then the
+# zip and the installer. Sets WINDOWS_ZIP and WINDOWS_SETUP.
+build_and_test_windows() {
+    cmake --preset windows -S "$ROOT" -B "$WINDOWS_BUILD" -DCMAKE_PREFIX_PATH="$QT_MINGW" \
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
         -DGRB_HOST_MEDIA_DIR="$BUILD/bin/Media" >/dev/null
-    cmake --build "$build" -j"$(nproc)"
-    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
-    (cd "$build" && cpack -C Release >/dev/null)
+    cmake --build "$WINDOWS_BUILD" -j"$(nproc)"
+    (cd "$WINDOWS_BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+    rm -f "$WINDOWS_BUILD"/grubbleton-*-win64.zip "$WINDOWS_BUILD"/grubbleton-*-setup.exe
+    (cd "$WINDOWS_BUILD" && cpack -C Release >/dev/null)
     local version
     version="$(sed -n 's/^project(grubbleton VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")"
-    WINDOWS_ZIP="$build/grubbleton-$version-win64.zip"
-    WINDOWS_SETUP="$build/grubbleton-$version-setup.exe"
-    cp "$WINDOWS_ZIP" "$WINDOWS_SETUP" "$WINDOWS_BUILD/"
-    WINDOWS_ZIP="$WINDOWS_BUILD/$(basename "$WINDOWS_ZIP")"
-    WINDOWS_SETUP="$WINDOWS_BUILD/$(basename "$WINDOWS_SETUP")"
+    WINDOWS_ZIP="$WINDOWS_BUILD/grubbleton-$version-win64.zip"
+    WINDOWS_SETUP="$WINDOWS_BUILD/grubbleton-$version-setup.exe"
 }

@@ -8,6 +8,11 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/windows-common.sh"
+# In a display of its own, on a free display number.
+if [ "${GRB_WINDOWS_E2E_DISPLAY:-}" != 1 ]; then
+    GRB_WINDOWS_E2E_DISPLAY=1 exec bash "$ROOT/scripts/with-xvfb.sh" --screen 1920x1080x24 \
+        bash "${BASH_SOURCE[0]}" "$@"
+fi
 set +e
 
 ZIP="$1"
@@ -22,15 +27,11 @@ fail() {
     FAILURES=$((FAILURES + 1))
 }
 
-export DISPLAY=:$((70 + RANDOM % 100))
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-sleep 1
 start_window_manager
 WORK="$(mktemp -d)"
 cleanup() {
     wineserver --kill >/dev/null 2>&1
-    kill "$WINDOW_MANAGER_PID" "$XVFB_PID" 2>/dev/null
+    kill "$WINDOW_MANAGER_PID" 2>/dev/null
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -43,12 +44,14 @@ pixel_brightness() {
         echo 0
 }
 
-# The main window, once the intro is over: visible, named, 638 wide.
+# The main window, once the intro is over: visible, named, as wide as the main window.
 wait_main_window() {
     MAIN=""
+    local width
+    width="$(window_metric kMainWidth)"
     for _ in $(seq 400); do
         MAIN="$(xdotool search --onlyvisible --name '^VelgaNorK Grubbleton$' 2>/dev/null | head -1)"
-        if [ -n "$MAIN" ] && xdotool getwindowgeometry "$MAIN" | grep -q "Geometry: 638x"; then
+        if [ -n "$MAIN" ] && xdotool getwindowgeometry "$MAIN" | grep -q "Geometry: ${width}x"; then
             return 0
         fi
         sleep 0.1
@@ -61,7 +64,8 @@ wait_main_window() {
 # differ in height from system to system) matches pixel for pixel.
 board_differs() {
     local screenshot="$1" reference_board="$WORK/reference-board.png"
-    local reference_top=$((28 + $(identify -format %h "$REFERENCE") - 486))
+    local reference_top=$(($(window_metric kBoardTop) + $(identify -format %h "$REFERENCE") -
+        $(window_metric kMainClientHeight)))
     convert "$REFERENCE" -crop "560x400+36+$reference_top" +repage "$reference_board"
     local fewest=""
     for top in $(seq 28 80); do
@@ -116,7 +120,11 @@ play_level_1() {
         fail "$name: no ready message after Ctrl+F9"
     fi
     xdotool key Return
-    sleep 1.5
+    for _ in $(seq 100); do
+        [ -z "$(xdotool search --onlyvisible --name '^Grubbleton$' 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    sleep 0.5
     shot "$name-level1"
     if board_differs "$SHOTS/$name-level1.png"; then
         fail "$name: level 1's board differs from the Linux window's"

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "WindowMetrics.h"
 #include "XScreen.h"
 
 namespace grb::test {
@@ -28,8 +29,8 @@ using namespace std::chrono_literals;
 
 constexpr int kBoardWidth = 560;
 constexpr int kBoardHeight = 400;
-constexpr int kBoardLeft = 36;
-constexpr int kBoardTop = 19 + 28;  // below the menu bar
+constexpr int kBoardLeft = metrics::kBoardLeft;
+constexpr int kBoardTop = metrics::kMenuBarHeight + metrics::kBoardTop;  // below the menu bar
 // Level 1: the player starts on the floor's row at column 1; the hidden ladder comes in column 25.
 constexpr int kPlayerRow = 18;
 constexpr int kLadderColumn = 25;
@@ -60,7 +61,8 @@ protected:
             fs::copy_file(fs::path(GRB_BIN_DIR) / file, folder_ / file);
         }
         fs::copy(fs::path(GRB_BIN_DIR) / "Media", folder_ / "Media", fs::copy_options::recursive);
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(WaitUntil([&] { return WindowManagerRuns(display_); }, 10s))
+            << "openbox did not start";
     }
     void TearDown() override {
         StopGame();
@@ -76,6 +78,7 @@ protected:
         fs::remove_all(scratch_);
     }
 
+    // Starts the game without its intro (the end-to-end test of the real window watches it).
     void StartGame(const std::vector<std::string>& arguments,
                    const std::vector<std::pair<std::string, std::string>>& environment = {}) {
         game_ = fork();
@@ -84,7 +87,8 @@ protected:
                 setenv(name.c_str(), value.c_str(), 1);
             }
             const std::string program = (folder_ / "grubbleton").string();
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            std::vector<char*> argv{const_cast<char*>(program.c_str()),
+                                    const_cast<char*>("--skip-intro")};
             for (const std::string& argument : arguments) {
                 argv.push_back(const_cast<char*>(argument.c_str()));
             }
@@ -111,6 +115,14 @@ protected:
         geometry.width = attributes.width;
         geometry.height = attributes.height;
         return geometry;
+    }
+    // The main window with its menus, at that zoom.
+    Window WaitForMainWindow(int zoom) {
+        return WaitForWindow(metrics::kMainWidth * zoom, metrics::kMainHeight * zoom, 60s);
+    }
+    // The message window at that zoom.
+    Window WaitForMessage(int zoom, std::chrono::milliseconds limit) {
+        return WaitForWindow(metrics::kMessageWidth * zoom, metrics::kMessageHeight * zoom, limit);
     }
     // The game's visible window of that size, once there is one.
     Window WaitForWindow(int width, int height, std::chrono::milliseconds limit) {
@@ -139,9 +151,11 @@ protected:
     void StartLevel1(Window window, int scale) {
         RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
         RunCommand("xdotool mousemove 1900 1070");
-        std::this_thread::sleep_for(300ms);
         RunCommand("xdotool key --clearmodifiers ctrl+F9");
-        std::this_thread::sleep_for(1500ms);
+        const Window ready = WaitForMessage(scale, 10s);
+        ASSERT_NE(ready, None) << "no ready message";
+        ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(display_, ready); }, 5s))
+            << "the ready message did not get the keyboard";
         RunCommand("xdotool key --clearmodifiers Return");
         const Geometry at = GeometryOf(window);
         ASSERT_TRUE(WaitUntil(
@@ -152,7 +166,8 @@ protected:
             },
             10s))
             << "level 1's floor was not drawn";
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(WaitUntil([&] { return WaitForMessage(scale, 0ms) == None; }, 5s))
+            << "the ready message stayed";
     }
     std::vector<unsigned long> Board(int left, int top, int scale) {
         const Screen screen(display_);
@@ -209,7 +224,7 @@ protected:
     // Presses until the message that the level is won appears.
     bool ClimbToVictory(const std::function<void()>& press) {
         for (int step = 0; step < 60; ++step) {
-            if (WaitForWindow(289, 159, 250ms) != None) {
+            if (WaitForMessage(1, 250ms) != None) {
                 return true;
             }
             press();
@@ -218,9 +233,11 @@ protected:
     }
 
     void ToggleFullScreenAt(int left, int top, int scale) {
+        const int before = VisibleGameWindows();
         RunCommand("xdotool mousemove " + std::to_string(left + 90 * scale) + " " +
                    std::to_string(top + 8 * scale) + " click 1");
-        std::this_thread::sleep_for(700ms);
+        ASSERT_TRUE(WaitUntil([&] { return VisibleGameWindows() > before; }, 5s))
+            << "the menu did not open";
         RunCommand("xdotool mousemove " + std::to_string(left + 120 * scale) + " " +
                    std::to_string(top + 32 * scale) + " click 1");
         RunCommand("xdotool mousemove 1900 1070");
@@ -236,8 +253,8 @@ protected:
 TEST_F(DesktopTest, FullScreenScalesThePictureByTwoAndTheWindowZoomsByTwo) {
     // At 1×, windowed: the board as the reference.
     StartGame({"--zoom", "1", "--full-screen", "scaled"});
-    const Window window = WaitForWindow(638, 505, 60s);
-    ASSERT_NE(window, None) << "no 638 × 505 main window";
+    const Window window = WaitForMainWindow(1);
+    ASSERT_NE(window, None) << "no main window";
     ASSERT_NO_FATAL_FAILURE(StartLevel1(window, 1));
     const Geometry windowed = GeometryOf(window);
     const std::vector<unsigned long> once =
@@ -245,14 +262,19 @@ TEST_F(DesktopTest, FullScreenScalesThePictureByTwoAndTheWindowZoomsByTwo) {
 
     // Full screen: the 640 × 480 picture at 2× in the middle (1280 × 960 at (320, 60)), black
     // around it, every board pixel a 2 × 2 block of the 1× pixel.
-    ToggleFullScreenAt(windowed.x, windowed.y, 1);
+    ASSERT_NO_FATAL_FAILURE(ToggleFullScreenAt(windowed.x, windowed.y, 1));
     ASSERT_TRUE(WaitUntil(
         [&] {
             return GeometryOf(window) == Geometry{0, 0, 1920, 1080};
         },
         5s))
         << "the window does not fill the screen";
-    std::this_thread::sleep_for(1s);
+    WaitUntil(
+        [&] {
+            return BlocksDiffering(once, Board(320 + 2 * kBoardLeft, 60 + 2 * kBoardTop, 2), 2) ==
+                   0;
+        },
+        5s);
     EXPECT_EQ(BlocksDiffering(once, Board(320 + 2 * kBoardLeft, 60 + 2 * kBoardTop, 2), 2), 0);
     {
         const Screen screen(display_);
@@ -261,18 +283,20 @@ TEST_F(DesktopTest, FullScreenScalesThePictureByTwoAndTheWindowZoomsByTwo) {
         }
     }
 
-    // A message appears in the middle of the picture, scaled alike (289 × 159 at 1×).
+    // A message appears in the middle of the picture, scaled alike.
     RunCommand("xdotool key --clearmodifiers F5");
-    const Window message = WaitForWindow(578, 318, 5s);
+    const Window message = WaitForMessage(2, 5s);
     ASSERT_NE(message, None) << "no pause message at 2×";
     const Geometry box = GeometryOf(message);
     EXPECT_NEAR(box.x + box.width / 2, 960, 2);
     EXPECT_NEAR(box.y + box.height / 2, 540, 2);
+    ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(display_, message); }, 5s));
     RunCommand("xdotool key --clearmodifiers Return");
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(WaitUntil([&] { return WaitForMessage(2, 0ms) == None; }, 5s))
+        << "the pause message stayed";
 
     // Leaving full screen gives the window back its place and size.
-    ToggleFullScreenAt(320, 60, 2);
+    ASSERT_NO_FATAL_FAILURE(ToggleFullScreenAt(320, 60, 2));
     EXPECT_TRUE(WaitUntil([&] { return GeometryOf(window) == windowed; }, 5s))
         << "the window came back at " << GeometryOf(window).x << ", " << GeometryOf(window).y << " "
         << GeometryOf(window).width << " × " << GeometryOf(window).height;
@@ -280,8 +304,8 @@ TEST_F(DesktopTest, FullScreenScalesThePictureByTwoAndTheWindowZoomsByTwo) {
 
     // Zoom 2: the window twice the size, its board the 1× board scaled by two, pixel for pixel.
     StartGame({"--zoom", "2"});
-    const Window zoomed = WaitForWindow(1276, 1010, 60s);
-    ASSERT_NE(zoomed, None) << "no 1276 × 1010 main window";
+    const Window zoomed = WaitForMainWindow(2);
+    ASSERT_NE(zoomed, None) << "no main window at 2×";
     ASSERT_NO_FATAL_FAILURE(StartLevel1(zoomed, 2));
     const Geometry at = GeometryOf(zoomed);
     EXPECT_EQ(BlocksDiffering(once, Board(at.x + 2 * kBoardLeft, at.y + 2 * kBoardTop, 2), 2), 0);
@@ -291,8 +315,8 @@ TEST_F(DesktopTest, WinsTheFirstLevelWithChosenKeys) {
     std::ofstream(folder_ / "Media" / "Options.ini")
         << "Left=A\r\nRight=D\r\nUp=W\r\nDown=S\r\nDig=F\r\n";
     StartGame({"--zoom", "1"});
-    const Window window = WaitForWindow(638, 505, 60s);
-    ASSERT_NE(window, None) << "no 638 × 505 main window";
+    const Window window = WaitForMainWindow(1);
+    ASSERT_NE(window, None) << "no main window";
     ASSERT_NO_FATAL_FAILURE(StartLevel1(window, 1));
     const Geometry at = GeometryOf(window);
     ASSERT_EQ(PlayerColumn(at, kPlayerRow), 1);
@@ -318,8 +342,8 @@ TEST_F(DesktopTest, PlaysALevelSetFromItsOwnFolder) {
                   fs::copy_options::overwrite_existing);
 
     StartGame({"--zoom", "1", "--levels", set.string()});
-    const Window window = WaitForWindow(638, 505, 60s);
-    ASSERT_NE(window, None) << "no 638 × 505 main window";
+    const Window window = WaitForMainWindow(1);
+    ASSERT_NE(window, None) << "no main window";
     ASSERT_NO_FATAL_FAILURE(StartLevel1(window, 1));
     const Geometry at = GeometryOf(window);
     ASSERT_EQ(PlayerColumn(at, kPlayerRow), 1) << "not the set's first level";
@@ -356,7 +380,8 @@ TEST_F(DesktopTest, PlaysALevelSetFromItsOwnFolder) {
         30s))
         << "no message window";
     // The window manager gives the new window the keyboard.
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(display_, std::stoul(box)); }, 5s))
+        << "the message did not get the keyboard";
     RunCommand("xdotool key --clearmodifiers Return");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(status) && fs::file_size(status) > 0; }, 10s));
     std::ifstream statusIn(status);
@@ -381,14 +406,14 @@ TEST_F(DesktopTest, WinsTheFirstLevelWithAVirtualController) {
         send("release " + button);
     };
     send("attach");
-    const Window window = WaitForWindow(638, 505, 60s);
-    ASSERT_NE(window, None) << "no 638 × 505 main window";
+    const Window window = WaitForMainWindow(1);
+    ASSERT_NE(window, None) << "no main window";
     RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
     RunCommand("xdotool mousemove 1900 1070");
     RunCommand("xdotool key --clearmodifiers ctrl+F9");
-    ASSERT_NE(WaitForWindow(289, 159, 5s), None) << "no ready message";
+    ASSERT_NE(WaitForMessage(1, 5s), None) << "no ready message";
     tap("a");  // the south button confirms the message
-    EXPECT_TRUE(WaitUntil([&] { return WaitForWindow(289, 159, 100ms) == None; }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return WaitForMessage(1, 100ms) == None; }, 5s))
         << "the south button did not close the ready message";
     const Geometry at = GeometryOf(window);
     ASSERT_TRUE(WaitUntil([&] { return PlayerColumn(at, kPlayerRow) == 1; }, 5s));

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "XScreen.h"
 
@@ -119,9 +120,11 @@ protected:
             windowX = (screen.width() - 640 * scale) / 2;
             windowY = (screen.height() - 480 * scale) / 2;
         }
+        const int before = VisibleGameWindows();
         RunCommand("xdotool mousemove " + std::to_string(windowX + 90 * scale) + " " +
                    std::to_string(windowY + 8 * scale) + " click 1");
-        std::this_thread::sleep_for(700ms);
+        ASSERT_TRUE(WaitUntil([&] { return VisibleGameWindows() > before; }, 5s))
+            << "the menu did not open";
         RunCommand("xdotool mousemove " + std::to_string(windowX + 120 * scale) + " " +
                    std::to_string(windowY + 32 * scale) + " click 1");
         RunCommand("xdotool mousemove 1000 750");
@@ -141,6 +144,10 @@ protected:
         return false;
     }
     void Key(const std::string& key) { RunCommand("xdotool key --clearmodifiers " + key); }
+    // Waits until one of the game's message windows is open and has the keyboard.
+    bool WaitForMessage() {
+        return WaitUntil([&] { return MessageHasKeyboard(display_); }, 5s);
+    }
     void SaveScreenshot(const std::string& name) {
         RunCommand("xwd -root -silent > " + (fs::path(GRB_BIN_DIR) / (name + ".xwd")).string() +
                    " 2>/dev/null");
@@ -222,8 +229,20 @@ TEST_F(EndToEndTest, PlaysTheFirstLevelWithRealKeys) {
         EXPECT_FALSE(CellDrawn(s, 3, 18));
     }
 
-    Key("Right");  // turns
-    std::this_thread::sleep_for(500ms);
+    // The first press turns the player to the right: his picture changes in his cell.
+    const auto playerCell = [&](const Screen& s) {
+        std::vector<unsigned long> pixels;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                pixels.push_back(s.Pixel(boardX_ + 20 + x, boardY_ + 18 * 20 + y));
+            }
+        }
+        return pixels;
+    };
+    const std::vector<unsigned long> unturned = playerCell(Screen(display_));
+    Key("Right");
+    ASSERT_TRUE(WaitFor([&](const Screen& s) { return playerCell(s) != unturned; }, 3s))
+        << "the player did not turn";
     for (int column : {2, 3}) {
         Key("Right");
         ASSERT_TRUE(WaitFor(
@@ -247,7 +266,7 @@ TEST_F(EndToEndTest, PlaysTheFirstLevelWithRealKeys) {
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(playerFolder_ / "Saved.cfg"); }, 5s))
         << "no Saved.cfg in " << playerFolder_;
     Key("F3");
-    std::this_thread::sleep_for(1s);  // the ready message opens
+    ASSERT_TRUE(WaitForMessage()) << "no ready message after F3";
     Key("Return");
     ASSERT_TRUE(
         WaitFor([&](const Screen& s) { return CellDrawn(s, 1, 18) && !CellDrawn(s, 3, 18); }, 5s))
@@ -268,7 +287,7 @@ TEST_F(EndToEndTest, PlaysTheFirstLevelWithRealKeys) {
 
     // Ctrl+Q right after a message has been closed with Enter: the outro runs, the game ends.
     Key("F5");
-    std::this_thread::sleep_for(1s);  // the pause message opens
+    ASSERT_TRUE(WaitForMessage()) << "no pause message after F5";
     Key("Return");
     std::this_thread::sleep_for(300ms);
     Key("ctrl+q");

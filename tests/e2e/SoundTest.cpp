@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "XScreen.h"
+
 namespace grb::test {
 namespace {
 
@@ -167,9 +169,14 @@ protected:
         FAIL() << "nothing was recorded from the sound server";
     }
 
-    void StartGame(const std::string& server) {
+    // The game with its sounds going to `server`; with its intro unless `skipIntro`.
+    void StartGame(const std::string& server, bool skipIntro = false) {
         const std::string program = (folder_ / "game" / "grubbleton").string();
-        game_ = Start({program}, {{"PULSE_SERVER", server}});
+        std::vector<std::string> command{program};
+        if (skipIntro) {
+            command.push_back("--skip-intro");
+        }
+        game_ = Start(command, {{"PULSE_SERVER", server}});
     }
 
     // Polls the screen until the condition holds; the moment it was first seen.
@@ -211,9 +218,9 @@ protected:
     void WalkToTheFirstApple() {
         FocusMainWindow();
         Key("ctrl+F9");
-        std::this_thread::sleep_for(1500ms);
+        WaitFor([&] { return MessageHasKeyboard(display_); }, 10s, "the ready message");
         Key("Return");
-        std::this_thread::sleep_for(1s);
+        WaitFor([&] { return !MessageHasKeyboard(display_); }, 10s, "the ready message closing");
         for (int i = 0; i < 5; ++i) {
             Key("Right");
             std::this_thread::sleep_for(300ms);
@@ -354,7 +361,7 @@ TEST_F(SoundTest, TypingMusicAndAnAppleAreHeardAtTheirMoments) {
 TEST_F(SoundTest, WhenTheSoundServerGoesAwayMidMusicTheGamePlaysOn) {
     StartSoundServer();
     ASSERT_FALSE(HasFatalFailure());
-    StartGame(serverAddress_);
+    StartGame(serverAddress_, true);
     WaitFor([&] { return MainWindowShown(); }, 90s, "the main window");
     std::this_thread::sleep_for(2s);  // the music plays in the main window
     ASSERT_EQ(

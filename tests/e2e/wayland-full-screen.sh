@@ -8,6 +8,11 @@
 set -euo pipefail
 
 BIN="$1"
+# The message window at 2×, from the sizes the windows are built with.
+METRICS="$(dirname "${BASH_SOURCE[0]}")/../../ui/metrics/WindowMetrics.h"
+metric() { sed -n "s/^inline constexpr int $1 = \([0-9]*\);.*/\1/p" "$METRICS"; }
+MESSAGE_WIDTH=$((2 * $(metric kMessageWidth)))
+MESSAGE_HEIGHT=$((2 * $(metric kMessageHeight)))
 for tool in sway grim wtype swaymsg setpriv compare convert python3; do
     if ! command -v "$tool" >/dev/null; then
         echo "skipped: $tool is not installed"
@@ -70,7 +75,8 @@ if [ -z "$SWAYSOCK" ]; then
 fi
 export SWAYSOCK
 
-as_player QT_QPA_PLATFORM=wayland ${AS[@]+"${AS[@]}"} "$GAME/grubbleton" >"$SCRATCH/game.log" 2>&1 &
+as_player QT_QPA_PLATFORM=wayland ${AS[@]+"${AS[@]}"} "$GAME/grubbleton" --skip-intro \
+    >"$SCRATCH/game.log" 2>&1 &
 GAME_PID=$!
 
 # The floating windows of the compositor's tree, as "x y width height" lines.
@@ -85,6 +91,8 @@ def walk(node):
         walk(child)
 walk(json.load(sys.stdin))'
 }
+# The message windows at 2× among them.
+message_windows() { floating | awk -v w="$MESSAGE_WIDTH" -v h="$MESSAGE_HEIGHT" '$3 == w && $4 == h'; }
 
 # The main window has faded in once its menu bar is drawn, white, at the picture's top.
 pixel() {
@@ -102,7 +110,7 @@ message=""
 for _ in $(seq 3); do
     as_player ${AS[@]+"${AS[@]}"} wtype -M ctrl -s 150 -k F9 -s 150 -m ctrl
     for _ in $(seq 20); do
-        message="$(floating | awk '$3 == 578 && $4 == 318' | head -1)"
+        message="$(message_windows | head -1)"
         [ -n "$message" ] && break 2
         sleep 0.25
     done
@@ -134,21 +142,24 @@ fi
 # window asks): Enter goes to the game's full-screen window, which hands it to the message.
 as_player ${AS[@]+"${AS[@]}"} wtype -s 200 -k Return
 for _ in $(seq 20); do
-    [ -z "$(floating | awk '$3 == 578 && $4 == 318')" ] && break
+    [ -z "$(message_windows)" ] && break
     sleep 0.25
 done
-if [ -n "$(floating | awk '$3 == 578 && $4 == 318')" ]; then
+if [ -n "$(message_windows)" ]; then
     echo "Enter did not close the ready message"
     cat "$SCRATCH/game.log"
     exit 1
 fi
-sleep 1
-as_player ${AS[@]+"${AS[@]}"} grim "$RUN/screen.png"
-
-# The board: 560 × 400 at (36, 47) in the 1× window, at (320 + 72, 60 + 94) at 2×.
+# The board: 560 × 400 at (36, 47) in the 1× window, at (320 + 72, 60 + 94) at 2×, once the
+# compositor shows the picture without the message.
 convert "$REFERENCE" -crop 560x400+36+47 +repage -filter point -resize 200% "$RUN/expected.png"
-convert "$RUN/screen.png" -crop 1120x800+392+154 +repage "$RUN/board.png"
-differing="$(compare -metric AE "$RUN/expected.png" "$RUN/board.png" null: 2>&1 || true)"
+for _ in $(seq 20); do
+    as_player ${AS[@]+"${AS[@]}"} grim "$RUN/screen.png"
+    convert "$RUN/screen.png" -crop 1120x800+392+154 +repage "$RUN/board.png"
+    differing="$(compare -metric AE "$RUN/expected.png" "$RUN/board.png" null: 2>&1 || true)"
+    [ "$differing" = "0" ] && break
+    sleep 0.25
+done
 if [ "$differing" != "0" ]; then
     echo "$differing of the board's pixels differ from the 1× board scaled by two"
     cp "$RUN/screen.png" "${TMPDIR:-/tmp}/wayland-screen.png"

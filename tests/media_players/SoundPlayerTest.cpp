@@ -54,7 +54,7 @@ TEST_F(SoundPlayerTest, ANewSoundStopsTheOneBeforeThenStarts) {
 
 TEST_F(SoundPlayerTest, AFileThatIsNoSoundPlaysNothingButStillEndsTheSoundBefore) {
     std::vector<std::uint8_t> cut = SilentWav(8000);
-    cut.resize(cut.size() - 10);
+    cut.erase(cut.end() - 10, cut.end());  // the last ten bytes cut off
     const std::filesystem::path unplayable[] = {
         folder.Path("missing.wav"),
         folder.Write("garbage.wav", "this is no sound at all, just a little text"),
