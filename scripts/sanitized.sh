@@ -27,12 +27,13 @@ sanitizer_options() {
     asan="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
     ubsan="print_stacktrace=1:halt_on_error=1"
     if [ -n "$logs" ]; then
-        asan+=":log_path=$logs/asan:log_exe_name=1"
-        ubsan+=":log_path=$logs/ubsan:log_exe_name=1"
+        asan+=":log_path=\"$logs/asan\":log_exe_name=1"
+        ubsan+=":log_path=\"$logs/ubsan\":log_exe_name=1"
     fi
     export ASAN_OPTIONS="$asan${GRB_EXTRA_ASAN_OPTIONS:+:$GRB_EXTRA_ASAN_OPTIONS}"
     export UBSAN_OPTIONS="$ubsan"
-    export LSAN_OPTIONS="suppressions=$LSAN_SUPPRESSIONS:print_suppressions=0"
+    # Quoted: the sanitizers' options are split at blanks and colons, which a path may hold.
+    export LSAN_OPTIONS="suppressions=\"$LSAN_SUPPRESSIONS\":print_suppressions=0"
 }
 
 # Configures the sanitized build and builds the given targets (everything when none are given).

@@ -5,10 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FolderChoice.h"
 #include "Game.h"
 #include "PngWriter.h"
+#include "ProgramArguments.h"
 #include "Settings.h"
 #include "SimHost.h"
 
@@ -66,16 +68,18 @@ int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         return Usage();
     }
-    const std::filesystem::path out = argv[1];
+    const std::vector<std::string> args = grb::ProgramArguments(argc, argv);
+    const std::filesystem::path out = grb::PathFromUtf8(args[1]);
     std::optional<std::filesystem::path> named;
     if (argc == 3) {
-        named = argv[2];
+        named = grb::PathFromUtf8(args[2]);
     }
     const std::unique_ptr<grb::GameFolders> folders = grb::ChooseGameFolders(named);
     const std::filesystem::path& media = folders->DataFolder();
     const int count = grb::ReadLevelCount(media).value_or(0);
     if (count <= 0) {
-        std::fprintf(stderr, "grbcontact: %s/Levels.ini names no levels\n", media.string().c_str());
+        std::fprintf(stderr, "grbcontact: %s/Levels.ini names no levels\n",
+                     grb::Utf8FromPath(media).c_str());
         return 1;
     }
 

@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "Files.h"
 #include "LevelPacker.h"
 #include "LevelSource.h"
+#include "ProgramArguments.h"
 
 namespace {
 
@@ -37,10 +39,10 @@ std::string SystemProblem(std::string_view what, int error) {
 
 std::string ReadWholeFile(const std::string& path) {
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    if (std::filesystem::is_directory(grb::PathFromUtf8(path), ignored)) {
         throw FileError{path, "is a directory, not a file"};
     }
-    std::ifstream in(path, std::ios::in | std::ios::binary);
+    std::ifstream in(grb::PathFromUtf8(path), std::ios::in | std::ios::binary);
     if (!in) {
         throw FileError{path, SystemProblem("cannot open", errno)};
     }
@@ -54,7 +56,7 @@ std::string ReadWholeFile(const std::string& path) {
 // Replaces the file as a whole: it is left as it was, or holds all of data.
 void WriteWholeFile(const std::string& path, std::string_view data) {
     std::error_code error;
-    if (!grb::ReplaceFile(path, data, error)) {
+    if (!grb::ReplaceFile(grb::PathFromUtf8(path), data, error)) {
         throw FileError{path, "cannot write: " + error.message()};
     }
 }
@@ -79,21 +81,22 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
+    const std::vector<std::string> args = grb::ProgramArguments(argc, argv);
+    if (args.size() == 2 && (args[1] == "-h" || args[1] == "--help")) {
         std::cout << kUsage;
         return 0;
     }
-    if (argc != 4) {
+    if (args.size() != 4) {
         std::cerr << kUsage;
         return 2;
     }
-    const std::string_view command = argv[1];
+    const std::string_view command = args[1];
     if (command != "pack" && command != "unpack") {
         std::cerr << "grblevel: unknown command \"" << command << "\"\n" << kUsage;
         return 2;
     }
-    const std::string in = argv[2];
-    const std::string out = argv[3];
+    const std::string& in = args[2];
+    const std::string& out = args[3];
     try {
         const std::string input = ReadWholeFile(in);
         std::string output;

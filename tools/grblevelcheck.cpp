@@ -13,6 +13,7 @@
 #include "LevelFile.h"
 #include "LevelLikeness.h"
 #include "LevelSetCheck.h"
+#include "ProgramArguments.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ int CheckSetFolder(const std::filesystem::path& folder) {
     const std::vector<grb::LevelSetFault> faults =
         grb::CheckLevelSetFolder(folder, std::size_t{50}, &levels);
     for (const grb::LevelSetFault& fault : faults) {
-        std::cout << folder.string() << ": " << grb::LevelSetFaultText(fault) << '\n';
+        std::cout << grb::Utf8FromPath(folder) << ": " << grb::LevelSetFaultText(fault) << '\n';
     }
     int status = faults.empty() ? 0 : 1;
     for (const auto& [number, grid] : levels) {
         const std::filesystem::path file = folder / (std::to_string(number) + ".grb");
         for (const std::string& problem : grb::CheckLevel(grid)) {
-            std::cout << file.string() << ": " << problem << '\n';
+            std::cout << grb::Utf8FromPath(file) << ": " << problem << '\n';
             status = 1;
         }
     }
@@ -49,7 +50,7 @@ int CheckSetFolder(const std::filesystem::path& folder) {
 
 // The level in a file, or nothing after saying why it cannot be had.
 std::optional<grb::LevelGrid> ReadLevel(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(grb::PathFromUtf8(path), std::ios::binary);
     if (!in) {
         std::cerr << "grblevelcheck: " << path << ": cannot open\n";
         return std::nullopt;
@@ -107,30 +108,31 @@ std::optional<double> AlikeOption(const std::string& argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    const std::vector<std::string> args = grb::ProgramArguments(argc, argv);
+    if (args.size() < 2) {
         std::cerr << kUsage;
         return 2;
     }
-    if (const std::string first = argv[1]; first.rfind("--alike", 0) == 0) {
+    if (const std::string& first = args[1]; first.rfind("--alike", 0) == 0) {
         const std::optional<double> threshold = AlikeOption(first);
-        if (!threshold || argc < 3) {
+        if (!threshold || args.size() < 3) {
             std::cerr << kUsage;
             return 2;
         }
-        return ReportAlikePairs(std::vector<std::string>(argv + 2, argv + argc), *threshold);
+        return ReportAlikePairs(std::vector<std::string>(args.begin() + 2, args.end()), *threshold);
     }
     int status = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string path = argv[i];
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& path = args[i];
         std::error_code folderError;
-        if (std::filesystem::is_directory(path, folderError)) {
-            const int folderStatus = CheckSetFolder(path);
+        if (std::filesystem::is_directory(grb::PathFromUtf8(path), folderError)) {
+            const int folderStatus = CheckSetFolder(grb::PathFromUtf8(path));
             if (folderStatus > status) {
                 status = folderStatus;
             }
             continue;
         }
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(grb::PathFromUtf8(path), std::ios::binary);
         if (!in) {
             std::cerr << "grblevelcheck: " << path << ": cannot open\n";
             status = 2;

@@ -8,6 +8,7 @@
 
 #include "PictureSet.h"
 #include "PngWriter.h"
+#include "ProgramArguments.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         return Usage();
     }
-    const std::filesystem::path outDir = argv[1];
+    const std::filesystem::path outDir = grb::PathFromUtf8(grb::ProgramArguments(argc, argv)[1]);
     int scale = kDefaultScale;
     if (argc == 3) {
         char* end = nullptr;

@@ -6,8 +6,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FolderChoice.h"
+#include "ProgramArguments.h"
 #include "Simulator.h"
 
 namespace {
@@ -26,23 +28,24 @@ int UsageError(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args = grb::ProgramArguments(argc, argv);
     grb::SimOptions options;
     std::optional<std::filesystem::path> media;
     std::string scriptName;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
         try {
             if (arg == "--media" && hasValue) {
-                media = argv[++i];
+                media = grb::PathFromUtf8(args[++i]);
             } else if (arg == "--seed" && hasValue) {
-                const std::string seed = argv[++i];
+                const std::string& seed = args[++i];
                 if (seed.empty() || seed.find_first_not_of("0123456789") != std::string::npos) {
                     return UsageError("--seed must be a whole number from 0 up");
                 }
                 options.seed = std::stoull(seed);
             } else if (arg == "--clock" && hasValue) {
-                const double clock = std::stod(argv[++i]);
+                const double clock = std::stod(args[++i]);
                 if (!(clock >= 0.0 && clock < 86400.0)) {
                     return UsageError("--clock must lie from 0 up to 86400 seconds");
                 }
@@ -64,7 +67,7 @@ int main(int argc, char** argv) {
     if (scriptName == "-") {
         script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>{});
     } else {
-        std::ifstream in(scriptName, std::ios::binary);
+        std::ifstream in(grb::PathFromUtf8(scriptName), std::ios::binary);
         if (!in) {
             std::cerr << "grbsim: " << scriptName << ": cannot read the script\n";
             return 2;

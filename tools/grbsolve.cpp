@@ -5,10 +5,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Files.h"
 #include "FolderChoice.h"
 #include "LevelFile.h"
+#include "ProgramArguments.h"
 #include "Solver.h"
 
 namespace {
@@ -62,32 +64,34 @@ bool IsLevelFile(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args = grb::ProgramArguments(argc, argv);
     grb::SolveOptions options;
     // The data the game reads, found from the program's own place unless named.
     std::filesystem::path media = grb::ChooseGameFolders()->DataFolder();
     int level = 0;
     std::filesystem::path file;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--media" && i + 1 < argc) {
-            media = argv[++i];
-        } else if (arg == "--max-states" && i + 1 < argc) {
-            options.maxStates = std::stoul(argv[++i]);
-        } else if (arg == "--max-bytes" && i + 1 < argc) {
-            const std::optional<std::size_t> bytes = ParseBytes(argv[++i]);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--media" && hasValue) {
+            media = grb::PathFromUtf8(args[++i]);
+        } else if (arg == "--max-states" && hasValue) {
+            options.maxStates = std::stoul(args[++i]);
+        } else if (arg == "--max-bytes" && hasValue) {
+            const std::optional<std::size_t> bytes = ParseBytes(args[++i]);
             if (!bytes) {
                 std::cerr << "grbsolve: --max-bytes takes a byte count, as 1000000, 64M or 1G\n";
                 return 2;
             }
             options.maxBytes = *bytes;
-        } else if (arg == "--weight" && i + 1 < argc) {
-            options.weight = std::stod(argv[++i]);
+        } else if (arg == "--weight" && hasValue) {
+            options.weight = std::stod(args[++i]);
         } else if (arg == "--handicap") {
             options.handicap = true;
         } else if (arg == "--trace") {
             options.trace = stderr;
-        } else if (level == 0 && file.empty() && IsLevelFile(arg)) {
-            file = arg;
+        } else if (level == 0 && file.empty() && IsLevelFile(grb::PathFromUtf8(arg))) {
+            file = grb::PathFromUtf8(arg);
         } else if (level == 0 && file.empty() && !arg.empty() &&
                    arg.find_first_not_of("0123456789") == std::string::npos) {
             level = std::stoi(arg);
@@ -112,12 +116,12 @@ int main(int argc, char** argv) {
         grid = file.empty() ? grb::ParseLevelFile(*bytes, true).grid
                             : grb::ParseAnyLevelFile(*bytes).grid;
     } catch (const std::invalid_argument& error) {
-        std::cerr << "grbsolve: " << path.string() << ": " << error.what() << "\n";
+        std::cerr << "grbsolve: " << grb::Utf8FromPath(path) << ": " << error.what() << "\n";
         return 2;
     }
     const grb::SolveResult result = grb::SolveLevel(grid, options);
     const std::string name =
-        file.empty() ? "level " + std::to_string(level) : path.filename().string();
+        file.empty() ? "level " + std::to_string(level) : grb::Utf8FromPath(path.filename());
     const char* verdict = result.solved        ? "solved"
                           : result.impossible  ? "proven impossible"
                           : result.cancelled   ? "not decided (cancelled)"

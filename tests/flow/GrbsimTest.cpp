@@ -16,14 +16,15 @@
 #include "LevelFixture.h"
 #include "Messages.h"
 #include "Settings.h"
+#include "TestPaths.h"
 
 namespace grb::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGrbsim = fs::path(GRB_BIN_DIR) / "grbsim";
-const fs::path kSourceRoot = fs::path(GRB_TEST_DATA).parent_path().parent_path();
+const fs::path kGrbsim = Utf8Path(GRB_BIN_DIR) / "grbsim";
+const fs::path kSourceRoot = Utf8Path(GRB_TEST_DATA).parent_path().parent_path();
 const fs::path kScenarioFolder = kSourceRoot / "tests" / "scenarios";
 const fs::path kSolutionFolder = kSourceRoot / "assets" / "levels" / "solutions";
 
@@ -259,7 +260,7 @@ TEST(GrbsimDefaultMedia, PlaysTheBuiltLevels) {
     const Json& state = lines.back()["state"];
     EXPECT_EQ(state["level"].Int(), 1);
     EXPECT_EQ(state["levelCount"].Int(),
-              ReadLevelCount(std::filesystem::path(GRB_BIN_DIR) / "Media").value_or(-1));
+              ReadLevelCount(Utf8Path(GRB_BIN_DIR) / "Media").value_or(-1));
     EXPECT_TRUE(state["running"].Bool());
 }
 
@@ -369,7 +370,7 @@ TEST_P(SolutionTest, EndsWithTheVictory) {
     const int level = std::stoi(GetParam());
     // A copy of the built Media, so that runs in parallel do not share the working file.
     const fs::path media = MakeTempFolder();
-    fs::copy(fs::path(GRB_BIN_DIR) / "Media", media, fs::copy_options::recursive);
+    fs::copy(Utf8Path(GRB_BIN_DIR) / "Media", media, fs::copy_options::recursive);
     const std::string script = ReadFile(kSolutionFolder / (GetParam() + ".txt"));
     const SimRun run = RunGrbsim("--media '" + media.string() + "'", script);
     std::error_code error;
@@ -391,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SolutionTest,
 
 TEST(SolutionFiles, OneForEveryBuiltLevel) {
     const std::vector<std::string> solutions = FilesIn(kSolutionFolder, ".txt", true);
-    const std::vector<std::string> levels = FilesIn(fs::path(GRB_BIN_DIR) / "Media", ".grb", true);
+    const std::vector<std::string> levels = FilesIn(Utf8Path(GRB_BIN_DIR) / "Media", ".grb", true);
     EXPECT_EQ(solutions, levels);
 }
 

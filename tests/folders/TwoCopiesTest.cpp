@@ -12,6 +12,7 @@
 
 #include "LevelFixture.h"
 #include "Messages.h"
+#include "TestPaths.h"
 
 namespace grb::test {
 namespace {
@@ -57,8 +58,8 @@ protected:
         const fs::path data = root / "usr" / "share" / "games" / "grubbleton" / "Media";
         fs::create_directories(bin);
         fs::create_directories(data.parent_path());
-        fs::copy_file(fs::path(GRB_BIN_DIR) / "grbsim", bin / "grbsim");
-        fs::copy(fs::path(GRB_BIN_DIR) / "Media", data, fs::copy_options::recursive);
+        fs::copy_file(Utf8Path(GRB_BIN_DIR) / "grbsim", bin / "grbsim");
+        fs::copy(Utf8Path(GRB_BIN_DIR) / "Media", data, fs::copy_options::recursive);
         fs::remove(data / "Saved.cfg");  // a build folder's own save, if there is one
         return bin / "grbsim";
     }
@@ -120,9 +121,9 @@ constexpr int kRounds = 300;
 // reading; without whole-file replacement, one reads the save the other is half-way writing.
 TEST_F(TwoCopiesTest, APortableCopyServesTwoGamesAtOnce) {
     const fs::path media = root / "Media";
-    fs::copy(fs::path(GRB_BIN_DIR) / "Media", media, fs::copy_options::recursive);
+    fs::copy(Utf8Path(GRB_BIN_DIR) / "Media", media, fs::copy_options::recursive);
     const std::vector<std::string> outputs =
-        RunTogether(fs::path(GRB_BIN_DIR) / "grbsim", "--media " + Quoted(media),
+        RunTogether(Utf8Path(GRB_BIN_DIR) / "grbsim", "--media " + Quoted(media),
                     {SaveAndLoad(kRounds), SaveAndLoad(kRounds)});
     for (const std::string& out : outputs) {
         ExpectOnlyReadyMessages(out, kRounds);
@@ -137,7 +138,7 @@ TEST_F(TwoCopiesTest, AnInstalledCopyReadsItsDataAndKeepsThePlayersFilesInHisHom
     const std::vector<std::string> before = FileNames(root / "usr");
 
     // Level 1 won by its winning script, found without --media, then saved.
-    const std::string win = ReadFile(fs::path(GRB_SOLUTIONS_DIR) / "1.txt") + "save\n";
+    const std::string win = ReadFile(Utf8Path(GRB_SOLUTIONS_DIR) / "1.txt") + "save\n";
     const std::string won = RunTogether(grbsim, "", {win}).front();
     EXPECT_NE(won.find("\"outcome\":\"won\""), std::string::npos) << won;
     EXPECT_EQ(won.find("\"outcome\":\"lost\""), std::string::npos) << won;

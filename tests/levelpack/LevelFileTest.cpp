@@ -16,6 +16,7 @@
 #include "LevelFormatError.h"
 #include "LevelPacker.h"
 #include "LevelSource.h"
+#include "TestPaths.h"
 
 namespace grb {
 namespace {
@@ -29,7 +30,7 @@ std::string Read(const fs::path& path) {
 
 std::vector<fs::path> ShippedSources() {
     std::vector<fs::path> sources;
-    for (const auto& entry : fs::directory_iterator(GRB_LEVELS_DIR)) {
+    for (const auto& entry : fs::directory_iterator(test::Utf8Path(GRB_LEVELS_DIR))) {
         if (entry.path().extension() == ".txt") {
             sources.push_back(entry.path());
         }

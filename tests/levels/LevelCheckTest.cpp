@@ -16,6 +16,7 @@
 #include "LevelSetCheck.h"
 #include "LevelSource.h"
 #include "ShippedLevels.h"
+#include "TestPaths.h"
 
 namespace grb::test {
 namespace {
@@ -133,7 +134,7 @@ TEST(ReachableCells, HiddenLaddersCountOnlyOnceShown) {
 // Runs grblevelcheck in `folder` on `files`: its exit status and everything it printed.
 std::pair<int, std::string> RunLevelCheck(const fs::path& folder, const std::string& files) {
     const std::string command = "cd '" + folder.string() + "' && '" +
-                                (fs::path(GRB_BIN_DIR) / "grblevelcheck").string() + "' " + files +
+                                (Utf8Path(GRB_BIN_DIR) / "grblevelcheck").string() + "' " + files +
                                 " > out.txt 2>&1";
     const int status = std::system(command.c_str());
     return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
@@ -264,7 +265,7 @@ TEST(Grblevelcheck, AlikeListsTheNearDuplicatePairs) {
 TEST(Grblevelcheck, ReadsPackedLevelFiles) {
     const fs::path folder = MakeTempFolder();
     const std::string hopeless = PackText(ToPlainText(Grid({"^.......", "^.......", "^P..#*#."})));
-    const std::string shipped = ReadFile(fs::path(GRB_BIN_DIR) / "Media" / "1.grb");
+    const std::string shipped = ReadFile(Utf8Path(GRB_BIN_DIR) / "Media" / "1.grb");
     ASSERT_FALSE(shipped.empty());
     std::string noise = "grb|";
     std::mt19937 random(97);
@@ -302,7 +303,7 @@ TEST(Grblevelcheck, ReadsPackedLevelFiles) {
     std::string shippedFiles;
     for (const int number : ShippedLevels()) {
         shippedFiles +=
-            " '" + (fs::path(GRB_BIN_DIR) / "Media" / (std::to_string(number) + ".grb")).string() +
+            " '" + (Utf8Path(GRB_BIN_DIR) / "Media" / (std::to_string(number) + ".grb")).string() +
             "'";
     }
     EXPECT_EQ(RunLevelCheck(folder, shippedFiles), std::make_pair(0, std::string()));
@@ -322,7 +323,7 @@ TEST(ShippedLevels, AreNumberedWithoutGaps) {
 class ShippedLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedLevel, PassesTheChecks) {
-    const fs::path source = fs::path(GRB_LEVELS_DIR) / (std::to_string(GetParam()) + ".txt");
+    const fs::path source = Utf8Path(GRB_LEVELS_DIR) / (std::to_string(GetParam()) + ".txt");
     const LevelGrid grid = ParseLevelSource(ReadFile(source));
     EXPECT_EQ(Joined(CheckLevel(grid)), "") << source;
 }

@@ -12,6 +12,7 @@
 #include "LevelLikeness.h"
 #include "LevelSource.h"
 #include "ShippedLevels.h"
+#include "TestPaths.h"
 
 namespace grb::test {
 namespace {
@@ -118,7 +119,7 @@ TEST(ShippedLevels, HaveNoNearDuplicates) {
     std::vector<LevelGrid> levels;
     for (const int number : numbers) {
         levels.push_back(ParseLevelSource(
-            ReadFile(fs::path(GRB_LEVELS_DIR) / (std::to_string(number) + ".txt"))));
+            ReadFile(Utf8Path(GRB_LEVELS_DIR) / (std::to_string(number) + ".txt"))));
     }
     for (const AlikePair& pair : FindAlikePairs(levels)) {
         ADD_FAILURE() << "levels " << numbers[pair.first] << " and " << numbers[pair.second]

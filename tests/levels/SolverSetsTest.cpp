@@ -15,13 +15,14 @@
 #include "Messages.h"
 #include "Simulator.h"
 #include "Solver.h"
+#include "TestPaths.h"
 
 namespace grb::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSets = fs::path(GRB_LEVELS_DIR) / ".." / ".." / "bench" / "levels";
+const fs::path kSets = Utf8Path(GRB_LEVELS_DIR) / ".." / ".." / "bench" / "levels";
 
 struct SetLevel {
     std::string set;
@@ -54,7 +55,7 @@ std::vector<SetLevel> SetLevels() {
 class SolveSetLevel : public ::testing::TestWithParam<SetLevel> {
 protected:
     SolveSetLevel() : media_(MakeTempFolder()) {
-        fs::copy(fs::path(GRB_BIN_DIR) / "Media", media_, fs::copy_options::recursive);
+        fs::copy(Utf8Path(GRB_BIN_DIR) / "Media", media_, fs::copy_options::recursive);
     }
     ~SolveSetLevel() override {
         std::error_code error;

@@ -16,6 +16,7 @@
 #include "ShippedLevels.h"
 #include "Simulator.h"
 #include "Solver.h"
+#include "TestPaths.h"
 
 namespace grb::test {
 namespace {
@@ -35,7 +36,7 @@ std::vector<LevelOutcome> Replay(const fs::path& media, const std::string& scrip
 }
 
 LevelGrid ShippedGrid(int level) {
-    return ParseLevelSource(ReadFile(fs::path(GRB_LEVELS_DIR) / (std::to_string(level) + ".txt")));
+    return ParseLevelSource(ReadFile(Utf8Path(GRB_LEVELS_DIR) / (std::to_string(level) + ".txt")));
 }
 
 LevelGrid Grid(const std::vector<std::string>& rows) {
@@ -47,7 +48,7 @@ LevelGrid Grid(const std::vector<std::string>& rows) {
 class SolverWithMedia : public ::testing::Test {
 protected:
     SolverWithMedia() : media_(MakeTempFolder()) {
-        fs::copy(fs::path(GRB_BIN_DIR) / "Media", media_, fs::copy_options::recursive);
+        fs::copy(Utf8Path(GRB_BIN_DIR) / "Media", media_, fs::copy_options::recursive);
     }
     ~SolverWithMedia() override {
         std::error_code error;

@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "ShippedLevels.h"
 #include "Simulator.h"
+#include "TestPaths.h"
 #include "VirtualPlay.h"
 
 namespace grb::test {
@@ -66,7 +67,7 @@ std::vector<int> ScriptKeys(const std::string& script) {
 // Returns the outcome.
 PlayOutcome ComparePlay(const fs::path& media, int level, const std::vector<int>& keys) {
     const LevelGrid grid =
-        ParseLevelSource(ReadFile(fs::path(GRB_LEVELS_DIR) / (std::to_string(level) + ".txt")));
+        ParseLevelSource(ReadFile(Utf8Path(GRB_LEVELS_DIR) / (std::to_string(level) + ".txt")));
     Simulator sim(SimOptions{media});
     bool simLost = false;
     bool simWon = false;
@@ -105,7 +106,7 @@ PlayOutcome ComparePlay(const fs::path& media, int level, const std::vector<int>
 class VirtualPlayOnShippedLevel : public ::testing::TestWithParam<int> {
 protected:
     VirtualPlayOnShippedLevel() : media_(MakeTempFolder()) {
-        fs::copy(fs::path(GRB_BIN_DIR) / "Media", media_, fs::copy_options::recursive);
+        fs::copy(Utf8Path(GRB_BIN_DIR) / "Media", media_, fs::copy_options::recursive);
     }
     ~VirtualPlayOnShippedLevel() override {
         std::error_code error;
@@ -120,7 +121,7 @@ protected:
 TEST_P(VirtualPlayOnShippedLevel, PlaysAsGrbsimDoes) {
     const int level = GetParam();
     const std::vector<int> solution = ScriptKeys(
-        ReadFile(fs::path(GRB_LEVELS_DIR) / "solutions" / (std::to_string(level) + ".txt")));
+        ReadFile(Utf8Path(GRB_LEVELS_DIR) / "solutions" / (std::to_string(level) + ".txt")));
     EXPECT_EQ(ComparePlay(media_, level, solution), PlayOutcome::Won);
     std::mt19937 random(static_cast<std::uint32_t>(level));
     const int keys[] = {0, kKeyLeft, kKeyRight, kKeyUp, kKeyDown, kKeySpace, kKeySpace};

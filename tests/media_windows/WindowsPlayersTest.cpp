@@ -16,13 +16,14 @@
 #include "MediaModule.h"
 #include "MusicPlayer.h"
 #include "SoundPlayer.h"
+#include "TestPaths.h"
 
 namespace grb {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kMedia = fs::path(GRB_BIN_DIR) / "Media";
+const fs::path kMedia = Utf8Path(GRB_BIN_DIR) / "Media";
 
 const MediaPlayers& Players() {
     std::string whyNot;
