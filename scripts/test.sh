@@ -3,11 +3,20 @@
 # A failing stage does not stop the others; the run ends with a table of the stages, their
 # times and results, and fails when one failed. GRB_STAGES="build tests ..." runs only the
 # stages named (the rest show as skipped).
+#
+# Two lanes share the two processors. The stages run one after another in the foreground; the
+# builds they need later (Qt for Windows where the cache lacks it, the sanitized build, the
+# fuzzers, the game for Windows) are made meanwhile in the background at the lowest priority,
+# from the processor time the stages leave (their end-to-end tests mostly wait on windows), and
+# a stage that needs one waits for it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/windows-common.sh"
 source "$ROOT/scripts/fuzz-common.sh"
 source "$ROOT/scripts/stages.sh"
+
+# Whether the stage is one to run.
+wanted() { [ -z "${GRB_STAGES:-}" ] || [[ ",${GRB_STAGES// /,}," == *",$1,"* ]]; }
 
 # Every package of every stage at once, and Debian's source packages for Qt's sources.
 packages() {
@@ -17,27 +26,96 @@ packages() {
 }
 run_stage packages packages
 
-# Qt for Windows, where the cache outside the repository lacks it: built in the background at
-# the lowest priority, so that it takes the processor time the other stages leave (their tests
-# mostly wait on windows); the Windows stage waits for it.
-QT_LOG="$(mktemp)"
-QT_STATUS="$(mktemp)"
-qt_pid=""
-qt_started=$SECONDS
-if [ -z "${GRB_STAGES:-}" ] || [[ ",${GRB_STAGES// /,}," == *",windows,"* ]]; then
-    if ! bash "$ROOT/scripts/windows-qt.sh" --cached-only >/dev/null; then
-        echo "Qt for Windows is not in the cache: building it in the background ($QT_LOG)"
-        (
-            status=0
-            nice -n 19 bash "$ROOT/scripts/windows-qt.sh" >/dev/null 2>"$QT_LOG" || status=$?
-            echo "$status" >"$QT_STATUS"
-        ) &
-        qt_pid=$!
+# The background lane: each build's output goes to BACKGROUND/NAME.log, its exit status to
+# BACKGROUND/NAME.status and its seconds to BACKGROUND/NAME.seconds once it has ended.
+BACKGROUND="$(mktemp -d)"
+trap 'rm -rf "$BACKGROUND"' EXIT
+background_step() {
+    local name="$1" started=$SECONDS status=0
+    shift
+    (nice -n 19 "$@") >"$BACKGROUND/$name.log" 2>&1 || status=$?
+    echo $((SECONDS - started)) >"$BACKGROUND/$name.seconds"
+    echo "$status" >"$BACKGROUND/$name.status"
+}
+# Waits for a background build, shows what it printed and records it in the table (with the
+# time it took in the background); fails when it failed.
+await_background() {
+    local name="$1" waited=$SECONDS
+    if [ ! -f "$BACKGROUND/$name.status" ] && [ ! -f "$BACKGROUND/$name.log" ]; then
+        return 0  # not asked for
     fi
-fi
+    while [ ! -f "$BACKGROUND/$name.status" ]; do
+        sleep 2
+    done
+    echo "---- $name, built in the background in $(minutes_and_seconds \
+        "$(cat "$BACKGROUND/$name.seconds")") (waited $(minutes_and_seconds \
+        $((SECONDS - waited))) for it):"
+    tail -n 60 "$BACKGROUND/$name.log"
+    return "$(cat "$BACKGROUND/$name.status")"
+}
+# Adds the background builds that have ended to the table, below the stage that took them.
+record_background() {
+    local name status
+    for name in "$@"; do
+        [ -f "$BACKGROUND/$name.status" ] || continue
+        status="$(cat "$BACKGROUND/$name.status")"
+        if [ "$status" -eq 0 ]; then
+            record_stage "  $name (background)" "$(cat "$BACKGROUND/$name.seconds")" passed
+        else
+            record_stage "  $name (background)" "$(cat "$BACKGROUND/$name.seconds")" \
+                "FAILED ($status)"
+        fi
+    done
+}
+background_lane() {
+    if wanted windows && ! bash "$ROOT/scripts/windows-qt.sh" --cached-only >/dev/null; then
+        background_step "qt-windows" bash "$ROOT/scripts/windows-qt.sh"
+    fi
+    if wanted sanitized; then
+        background_step "sanitized-build" bash -c \
+            'source "$1/scripts/sanitized.sh"; build_sanitized' _ "$ROOT"
+    fi
+    if wanted fuzz; then
+        background_step "fuzz-build" bash -c \
+            'source "$1/scripts/fuzz-common.sh"; build_fuzzers' _ "$ROOT"
+    fi
+    if wanted windows; then
+        # The game for Windows takes the host build's Media folder.
+        while [ ! -f "$BACKGROUND/host-build.status" ]; do
+            sleep 2
+        done
+        if [ -f "$BACKGROUND/qt-windows.status" ] &&
+            [ "$(cat "$BACKGROUND/qt-windows.status")" != 0 ]; then
+            return
+        fi
+        background_step "windows-build" bash -c \
+            'source "$1/scripts/common.sh"; source "$1/scripts/windows-common.sh"
+             QT_MINGW="$(bash "$1/scripts/windows-qt.sh" --cached-only)"
+             configure_windows && cmake --build "$WINDOWS_BUILD" -j"$(nproc)"' _ "$ROOT"
+    fi
+}
+# Announced before the lane starts, so that a stage never waits for a build nobody makes.
+wanted windows && ! bash "$ROOT/scripts/windows-qt.sh" --cached-only >/dev/null &&
+    touch "$BACKGROUND/qt-windows.log"
+wanted sanitized && touch "$BACKGROUND/sanitized-build.log"
+wanted fuzz && touch "$BACKGROUND/fuzz-build.log"
+wanted windows && touch "$BACKGROUND/windows-build.log"
+background_lane &
+lane=$!
 
 # The host build: the game, the editor, the tools, the tests and the benchmarks.
-run_stage build configure_and_build
+host_build() {
+    local status=0
+    configure_and_build || status=$?
+    echo "$status" >"$BACKGROUND/host-build.status"
+    return "$status"
+}
+if wanted build; then
+    run_stage build host_build
+else
+    record_stage build 0 skipped
+    echo 0 >"$BACKGROUND/host-build.status"
+fi
 
 # Every test of the host build: unit and scenario, the windows offscreen, the programs in Xvfb.
 host_tests() {
@@ -51,10 +129,20 @@ run_stage installed bash "$ROOT/scripts/test-installed.sh"
 
 # Everything once more under AddressSanitizer and UndefinedBehaviorSanitizer, every test, then
 # three minutes of the monkey playing the desktop program with random input.
-run_stage sanitized bash "$ROOT/scripts/sanitize.sh"
+sanitized() {
+    await_background sanitized-build || return
+    bash "$ROOT/scripts/sanitize.sh"
+}
+run_stage sanitized sanitized
+record_background sanitized-build
 
 # The fuzz harnesses (clang): their seeds, then each harness for a bounded time.
-run_stage fuzz bash "$ROOT/scripts/fuzz.sh"
+fuzz() {
+    await_background fuzz-build || return
+    bash "$ROOT/scripts/fuzz.sh"
+}
+run_stage fuzz fuzz
+record_background fuzz-build
 
 # Two hours of virtual play on every level, in both builds side by side: no crash, no sanitizer
 # report, memory that does not grow.
@@ -62,21 +150,13 @@ run_stage soak bash "$ROOT/scripts/soak.sh"
 
 # The game for Windows: built, tested under Wine, packed and tried as a player uses it.
 windows() {
-    if [ -n "$qt_pid" ]; then
-        echo "waiting for Qt for Windows, building since $(minutes_and_seconds \
-            $((SECONDS - qt_started))) ago"
-        wait "$qt_pid" || true
-        echo "Qt for Windows built in $(minutes_and_seconds $((SECONDS - qt_started)))," \
-            "exit status $(cat "$QT_STATUS")"
-        if [ "$(cat "$QT_STATUS")" != 0 ]; then
-            tail -n 40 "$QT_LOG"
-            return 1
-        fi
-    fi
+    await_background qt-windows || return
+    await_background windows-build || return
     bash "$ROOT/scripts/windows-tests.sh"
 }
 run_stage windows windows
-rm -f "$QT_LOG" "$QT_STATUS"
+wait "$lane" || true
+record_background qt-windows windows-build
 
 mkdir -p "$BUILD"
 stage_table | tee "$BUILD/test-stages.txt"

@@ -50,13 +50,19 @@ stop_wine() {
     rm -rf "$WINE_FOLDER"
 }
 
+# Configures the game for Windows in build-windows/ against the cached Qt (QT_MINGW) and the
+# host build's Media folder.
+configure_windows() {
+    cmake --preset windows -S "$ROOT" -B "$WINDOWS_BUILD" -DCMAKE_PREFIX_PATH="$QT_MINGW" \
+        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
+        -DGRB_HOST_MEDIA_DIR="$BUILD/bin/Media" >/dev/null
+}
+
 # The whole game for Windows against the cached Qt (QT_MINGW): the rules, the levels library,
 # the tools, the desktop program, the editor and their tests, the tests run under Wine, then the
 # zip and the installer. Sets WINDOWS_ZIP and WINDOWS_SETUP.
 build_and_test_windows() {
-    cmake --preset windows -S "$ROOT" -B "$WINDOWS_BUILD" -DCMAKE_PREFIX_PATH="$QT_MINGW" \
-        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
-        -DGRB_HOST_MEDIA_DIR="$BUILD/bin/Media" >/dev/null
+    configure_windows
     cmake --build "$WINDOWS_BUILD" -j"$(nproc)"
     (cd "$WINDOWS_BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
     rm -f "$WINDOWS_BUILD"/grubbleton-*-win64.zip "$WINDOWS_BUILD"/grubbleton-*-setup.exe

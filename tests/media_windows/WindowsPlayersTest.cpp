@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kMedia = Utf8Path(GRB_BIN_DIR) / "Media";
+const fs::path kMedia = test::Utf8Path(GRB_BIN_DIR) / "Media";
 
 const MediaPlayers& Players() {
     std::string whyNot;
