@@ -169,13 +169,14 @@ void BM_HoleTick(benchmark::State& state) {
 }
 BENCHMARK(BM_HoleTick)->Arg(1)->Arg(10)->Arg(100);
 
-// Headless play as grbsim plays it: ticks of all three timers per second of real time.
+// Headless play as grbsim plays it: ticks of all three timers per second of real time (the
+// game's clock runs a hole tick only where it refills a hole).
 void BM_SimulationTicks(benchmark::State& state) {
     Simulator sim(SimOptions{MediaCopy(), 1, 36000.0f});
     sim.Level(static_cast<int>(state.range(0)));
     const std::int64_t before = sim.ticksRun();
     for (auto _ : state) {
-        sim.Wait(60'000);  // a minute of play: 300 player ticks, 200 enemy ticks, hole ticks
+        sim.Wait(60'000);  // a minute of play: 300 player ticks, 200 enemy ticks, refills
         if (!sim.game().IsRunning()) {
             state.PauseTiming();
             sim.Level(static_cast<int>(state.range(0)));

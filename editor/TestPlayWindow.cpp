@@ -55,7 +55,7 @@ TestPlayWindow::TestPlayWindow(const LevelGrid& level, std::filesystem::path med
     game_ = std::make_unique<Game>(static_cast<Host&>(*this), folder);
     game_->module().intLevel = static_cast<std::int16_t>(number);
     game_->module().intLevelCount = static_cast<std::int16_t>(count);
-    driver_ = std::make_unique<GameDriver>(*game_, [this] { ShowBoard(); });
+    driver_ = std::make_unique<GameDriver>(*game_, SecondsSinceMidnight(), [this] { ShowBoard(); });
     generator_.Seed(Clock());
     for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
                           MenuItem::mnuFullScreen, MenuItem::mnuAbout}) {
@@ -91,7 +91,7 @@ TestPlayWindow::~TestPlayWindow() {
 }
 
 float TestPlayWindow::Clock() {
-    return SecondsSinceMidnight();
+    return driver_->Clock();
 }
 
 void TestPlayWindow::PlaySound(std::string_view fileName) {
@@ -118,6 +118,7 @@ void TestPlayWindow::ShowBoard() {
 }
 
 void TestPlayWindow::Restart() {
+    driver_->CatchUp();
     game_->FreezeGame();
     game_->LoadLevel(levelPath_);
     ShowMessage(messages::Ready());

@@ -81,9 +81,6 @@ public:
 
     // Holes.
     void DigHole();
-    // Seconds of running time until the oldest hole may refill; nullopt with no holes.
-    // Lets a real host schedule the hole tick instead of polling it.
-    std::optional<float> SecondsUntilNextRefill();
 
     // Enemy list changes made by the console.
     void RemoveAllEnemies();

@@ -66,17 +66,4 @@ void Game::Refill(int hole) {
     s.intHoleCount = static_cast<std::int16_t>(s.intHoleCount - 1);
 }
 
-std::optional<float> Game::SecondsUntilNextRefill() {
-    if (timers_.Timer2 == 0 || state_.intHoleCount == 0) {
-        return std::nullopt;
-    }
-    const float now = host_.Clock();
-    float soonest = kHoleLifeSeconds;
-    for (int i = 1; i <= state_.intHoleCount; ++i) {
-        const float left = kHoleLifeSeconds - SecondsBetween(state_.Holes[i].sngDugAt, now);
-        soonest = std::min(soonest, left);
-    }
-    return std::max(soonest, 0.0f);
-}
-
 }  // namespace grb

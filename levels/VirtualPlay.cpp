@@ -1,11 +1,10 @@
 // Plays a level on the game's own rules in virtual time, ticking exactly as grbsim does after
 // "level N", one player tick at a time; each moment of play is kept as a small position.
 //
-// grbsim runs the player tick every 200 ms and the enemy tick every 300 ms from the moment the
-// level starts, and the hole tick every millisecond while a hole is open; ticks due at the same
-// moment run player first, then hole, then enemy. A hole tick changes nothing until the oldest
-// hole is more than five seconds old on the single-precision clock, so the hole ticks between
-// are skipped here: the first one that refills is worked out from the clock itself.
+// The game's clock runs the ticks as it runs them for grbsim and the window: the player tick
+// every 200 ms and the enemy tick every 300 ms from the moment the level starts, a hole tick
+// when a hole is old enough to refill; ticks due at the same moment run player first, then
+// hole, then enemy.
 #include "VirtualPlay.h"
 
 #include <algorithm>
@@ -35,7 +34,7 @@ std::int16_t YOf(int cell) {
 }  // namespace
 
 VirtualPlay::VirtualPlay(const LevelGrid& level, float startClock)
-    : startClock_(startClock), game_(*this, {}) {
+    : clock_(startClock), game_(*this, {}) {
     game_.SetDrawing(false);
     // The menu as the main window defines it before any level.
     for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
@@ -74,24 +73,8 @@ VirtualPlay::VirtualPlay(const LevelGrid& level, float startClock)
     Load(start_);
 }
 
-float VirtualPlay::ClockAt(std::int32_t ms) const {
-    // As grbsim's host: the start clock plus the virtual time, in double, then to single.
-    return static_cast<float>(std::fmod(startClock_ + static_cast<double>(ms) / 1000.0, 86400.0));
-}
-
 std::int32_t VirtualPlay::RefillMs(std::int32_t dugMs) const {
-    const float dugAt = ClockAt(dugMs);
-    const auto oldEnough = [&](std::int32_t ms) {
-        return SecondsBetween(dugAt, ClockAt(ms)) > kHoleLifeSeconds;
-    };
-    std::int32_t ms = dugMs + 4950;  // the clock is off by a few milliseconds at most
-    while (ms > dugMs + 1 && oldEnough(ms)) {
-        --ms;
-    }
-    while (!oldEnough(ms)) {
-        ++ms;
-    }
-    return ms;
+    return static_cast<std::int32_t>(clock_.RefillDue(ClockAt(dugMs), dugMs + 1));
 }
 
 void VirtualPlay::Materialize(const PlayPosition& p, GameState& s) const {
@@ -137,106 +120,82 @@ PlayOutcome VirtualPlay::Step(int key, PlayPosition& next) {
     game_.state().intKeyCode = static_cast<std::int16_t>(key);
     holes_ = loaded_.holes;
     outcome_ = PlayOutcome::Playing;
-    const PlayOutcome outcome = PlayTicks(loaded_.ms, holes_);
+    const PlayOutcome outcome = PlayTicks(loaded_.ms);
     if (outcome == PlayOutcome::Playing) {
         Capture(loaded_, holes_, next);
     }
     return outcome;
 }
 
-PlayOutcome VirtualPlay::PlayTicks(std::int32_t from, std::vector<PlayPosition::Hole>& holes) {
-    const std::int32_t end = from + kPlayerStepMs;
-    const std::int32_t enemyAt = (from / kEnemyStepMs + 1) * kEnemyStepMs;
-    bool playerDue = true;
-    bool enemyDue = enemyAt <= end;
-    std::int32_t holeFloor = from + 1;  // one hole tick a millisecond
+PlayOutcome VirtualPlay::PlayTicks(std::int32_t from) {
+    // The timers as they stand `from` milliseconds after the level started, right after the
+    // ticks due then: grbsim's after "level N".
+    GameClock::State start;
+    start.now = from;
+    start.timers[static_cast<std::size_t>(GameTimer::Player)] = {kPlayerStepMs,
+                                                                 from + kPlayerStepMs, 0};
+    start.timers[static_cast<std::size_t>(GameTimer::Hole)] = {kHoleTickMs, from + 1, 0};
+    start.timers[static_cast<std::size_t>(GameTimer::Enemy)] = {
+        kEnemyStepMs, (from / kEnemyStepMs + 1) * kEnemyStepMs, 0};
+    clock_.SetState(start);
     keyHeard_ = false;
     enemyRespawned_ = false;
-    GameState& s = game_.state();
-    for (;;) {
-        std::int32_t holeAt = INT32_MAX;
-        for (const PlayPosition::Hole& hole : holes) {
-            holeAt = std::min(holeAt, std::max(hole.refillMs, holeFloor));
-        }
-        // Ties run in timer order: player, hole, enemy.
-        int timer = 0;
-        std::int32_t when = INT32_MAX;
-        if (playerDue) {
-            timer = 1;
-            when = end;
-        }
-        if (holeAt <= end && holeAt < when) {
-            timer = 2;
-            when = holeAt;
-        }
-        if (enemyDue && enemyAt < when) {
-            timer = 3;
-            when = enemyAt;
-        }
-        if (timer == 0) {
-            break;
-        }
-        ms_ = when;
-        const std::size_t holesBefore = holes.size();
-        switch (timer) {
-            case 1: {
-                playerDue = false;
-                const bool keyless = s.intKeyCode == 0;
-                const std::int16_t x = s.intPlayerX;
-                const std::int16_t y = s.intPlayerY;
-                game_.PlayerTick();
-                // Without a key the tick only moves a falling player, who drops any key.
-                keyHeard_ = !keyless || (x == s.intPlayerX && y == s.intPlayerY);
-                if (static_cast<std::size_t>(s.intHoleCount) > holesBefore) {
-                    const HoleRec& dug = s.Holes[s.intHoleCount];
-                    holes.push_back({static_cast<std::int16_t>(CellOf(dug.intX, dug.intY)), ms_,
-                                     RefillMs(ms_)});
-                }
-                break;
-            }
-            case 2:
-                holeFloor = ms_ + 1;
-                enemiesBefore_.resize(static_cast<std::size_t>(s.intEnemyCount) + 1);
-                for (int i = 1; i <= s.intEnemyCount; ++i) {
-                    enemiesBefore_[static_cast<std::size_t>(i)] =
-                        CellOf(s.Enemies[i].intX, s.Enemies[i].intY);
-                }
-                game_.HoleTick();
-                if (static_cast<std::size_t>(s.intHoleCount) < holesBefore) {
-                    // The lists run in the same order: the refilled hole is the first that differs.
-                    std::size_t gone = 0;
-                    while (gone < static_cast<std::size_t>(s.intHoleCount) &&
-                           holes[gone].cell ==
-                               CellOf(s.Holes[gone + 1].intX, s.Holes[gone + 1].intY)) {
-                        ++gone;
-                    }
-                    // An enemy caught in it has been put back in the top row, out of its place.
-                    for (int i = 1; i <= s.intEnemyCount; ++i) {
-                        enemyRespawned_ =
-                            enemyRespawned_ ||
-                            (s.Enemies[i].intY == 0 &&
-                             enemiesBefore_[static_cast<std::size_t>(i)] == holes[gone].cell);
-                    }
-                    holes.erase(holes.begin() + static_cast<std::ptrdiff_t>(gone));
-                }
-                break;
-            default:
-                enemyDue = false;
-                game_.EnemyTick();
-                break;
-        }
-        if (outcome_ != PlayOutcome::Playing) {
-            return outcome_;
+    if (!clock_.RunUntil(game_, from + kPlayerStepMs, this)) {
+        return outcome_;
+    }
+    return PlayOutcome::Playing;
+}
+
+void VirtualPlay::BeforeTick(GameTimer timer) {
+    const GameState& s = game_.state();
+    holesBefore_ = static_cast<std::size_t>(s.intHoleCount);
+    if (timer == GameTimer::Player) {
+        keyless_ = s.intKeyCode == 0;
+        playerBefore_ = {s.intPlayerX, s.intPlayerY};
+    } else if (timer == GameTimer::Hole) {
+        enemiesBefore_.resize(static_cast<std::size_t>(s.intEnemyCount) + 1);
+        for (int i = 1; i <= s.intEnemyCount; ++i) {
+            enemiesBefore_[static_cast<std::size_t>(i)] =
+                CellOf(s.Enemies[i].intX, s.Enemies[i].intY);
         }
     }
-    ms_ = end;
-    return PlayOutcome::Playing;
+}
+
+bool VirtualPlay::AfterTick(GameTimer timer) {
+    const GameState& s = game_.state();
+    std::vector<PlayPosition::Hole>& holes = holes_;
+    if (timer == GameTimer::Player) {
+        // Without a key the tick only moves a falling player, who drops any key.
+        keyHeard_ = !keyless_ || playerBefore_ == std::pair{s.intPlayerX, s.intPlayerY};
+        if (static_cast<std::size_t>(s.intHoleCount) > holesBefore_) {
+            const HoleRec& dug = s.Holes[s.intHoleCount];
+            const auto now = static_cast<std::int32_t>(clock_.now());
+            holes.push_back(
+                {static_cast<std::int16_t>(CellOf(dug.intX, dug.intY)), now, RefillMs(now)});
+        }
+    } else if (timer == GameTimer::Hole &&
+               static_cast<std::size_t>(s.intHoleCount) < holesBefore_) {
+        // The lists run in the same order: the refilled hole is the first that differs.
+        std::size_t gone = 0;
+        while (gone < static_cast<std::size_t>(s.intHoleCount) &&
+               holes[gone].cell == CellOf(s.Holes[gone + 1].intX, s.Holes[gone + 1].intY)) {
+            ++gone;
+        }
+        // An enemy caught in it has been put back in the top row, out of its place.
+        for (int i = 1; i <= s.intEnemyCount; ++i) {
+            enemyRespawned_ = enemyRespawned_ ||
+                              (s.Enemies[i].intY == 0 &&
+                               enemiesBefore_[static_cast<std::size_t>(i)] == holes[gone].cell);
+        }
+        holes.erase(holes.begin() + static_cast<std::ptrdiff_t>(gone));
+    }
+    return outcome_ == PlayOutcome::Playing;
 }
 
 void VirtualPlay::Capture(const PlayPosition& from, const std::vector<PlayPosition::Hole>& holes,
                           PlayPosition& next) const {
     const GameState& s = game_.state();
-    next.ms = ms_;
+    next.ms = static_cast<std::int32_t>(clock_.now());
     next.player = static_cast<std::int16_t>(CellOf(s.intPlayerX, s.intPlayerY));
     next.facing = static_cast<std::int8_t>(s.strPlayerDirection == "left"    ? 1
                                            : s.strPlayerDirection == "right" ? 2
@@ -279,7 +238,7 @@ void VirtualPlay::Restart(bool drawing) {
     for (int i = 1; i <= s.intEnemyCount; ++i) {
         game_.DrawSprite(kEnemyStart, s.Enemies[i].intX, s.Enemies[i].intY);
     }
-    ms_ = 0;
+    clock_.SetState({});
     holes_.clear();
     outcome_ = PlayOutcome::Playing;
 }
@@ -289,7 +248,7 @@ PlayOutcome VirtualPlay::Advance(int key) {
         return outcome_;
     }
     game_.state().intKeyCode = static_cast<std::int16_t>(key);
-    return PlayTicks(ms_, holes_);
+    return PlayTicks(static_cast<std::int32_t>(clock_.now()));
 }
 
 void VirtualPlay::PlaySound(std::string_view fileName) {

@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Game.h"
+#include "GameClock.h"
 #include "Host.h"
 #include "LevelSource.h"
 #include "Random.h"
@@ -43,7 +45,7 @@ struct PlayPosition {
 inline constexpr float kDefaultStartClock = 36000.0f;  // grbsim's --clock
 inline constexpr int kPlayerStepMs = kPlayerTickMs;
 
-class VirtualPlay : private WithOwnGenerator<Host> {
+class VirtualPlay : private WithOwnGenerator<Host>, private TickObserver {
 public:
     // The level must have its player and enemies on the cells (IsOnGrid).
     explicit VirtualPlay(const LevelGrid& level, float startClock = kDefaultStartClock);
@@ -71,16 +73,16 @@ public:
     void Restart(bool drawing);
     PlayOutcome Advance(int key);
     Game& game() { return game_; }
-    std::int32_t now() const { return ms_; }
+    std::int32_t now() const { return static_cast<std::int32_t>(clock_.now()); }
     // Receives the name of each sound the rules start.
     std::function<void(std::string_view)> onSound;
 
     // Seconds since midnight at `ms` into the level, as grbsim's clock reads it.
-    float ClockAt(std::int32_t ms) const;
+    float ClockAt(std::int32_t ms) const { return clock_.ClockAt(ms); }
 
 private:
     // Host
-    float Clock() override { return ClockAt(ms_); }
+    float Clock() override { return clock_.Clock(); }
     void PlaySound(std::string_view fileName) override;
     void ShowMessage(const std::string&) override {}
     std::string InputText(const std::string&) override { return {}; }
@@ -89,20 +91,26 @@ private:
     bool IsMenuEnabled(MenuItem item) const override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
     void LevelEnded(LevelOutcome outcome) override;
+    void TimersChanged() override { clock_.TimersChanged(game_.timers()); }
+
+    // TickObserver: keeps the open holes, whether the key was heard and whether an enemy
+    // came back at the top.
+    void BeforeTick(GameTimer timer) override;
+    bool AfterTick(GameTimer timer) override;
 
     std::int32_t RefillMs(std::int32_t dugMs) const;
     void Materialize(const PlayPosition& position, GameState& state) const;
-    PlayOutcome PlayTicks(std::int32_t from, std::vector<PlayPosition::Hole>& holes);
+    // Plays from `from` (right after a player tick) through the next player tick.
+    PlayOutcome PlayTicks(std::int32_t from);
     void Capture(const PlayPosition& from, const std::vector<PlayPosition::Hole>& holes,
                  PlayPosition& next) const;
 
-    double startClock_;
+    GameClock clock_;
     Game game_;
     GameState base_;  // the level as loaded, before any tick
     PlayPosition start_;
     std::vector<int> appleCells_;
     std::vector<int> hiddenCells_;
-    std::int32_t ms_ = 0;
     PlayOutcome outcome_ = PlayOutcome::Playing;
     bool keyHeard_ = false;
     bool enemyRespawned_ = false;
@@ -112,6 +120,9 @@ private:
     Game::Snapshot loadedGame_;
     std::vector<PlayPosition::Hole> holes_;  // scratch: the open holes while ticks run
     std::vector<int> enemiesBefore_;         // scratch: each enemy's cell before a hole tick
+    std::size_t holesBefore_ = 0;            // scratch: the open holes before a tick
+    bool keyless_ = false;                   // scratch: no key stored before the player tick
+    std::pair<std::int16_t, std::int16_t> playerBefore_;  // scratch: where the player stood
 };
 
 }  // namespace grb

@@ -6,7 +6,7 @@
 
 namespace grb {
 
-SimHost::SimHost(float startClock, std::uint64_t seed) : startClock_(startClock) {
+SimHost::SimHost(float startClock, std::uint64_t seed) : clock_(startClock) {
     generator_.Seed(seed);
     // The menu as the window defines it.
     for (MenuItem item : {MenuItem::Run, MenuItem::mnuLoadSavedLevel, MenuItem::Exit,
@@ -16,30 +16,29 @@ SimHost::SimHost(float startClock, std::uint64_t seed) : startClock_(startClock)
 }
 
 float SimHost::Clock() {
-    return static_cast<float>(
-        std::fmod(startClock_ + static_cast<double>(nowMs_) / 1000.0, 86400.0));
+    return clock_.Clock();
 }
 
 void SimHost::PlaySound(std::string_view fileName) {
     if (onEvent) {
-        onEvent("{\"t\":" + std::to_string(nowMs_) + ",\"sound\":" + JsonString(fileName) + "}");
+        onEvent("{\"t\":" + std::to_string(now()) + ",\"sound\":" + JsonString(fileName) + "}");
     }
 }
 
 void SimHost::ShowMessage(const std::string& text) {
     if (onEvent) {
-        onEvent("{\"t\":" + std::to_string(nowMs_) + ",\"message\":" + JsonString(text) + "}");
+        onEvent("{\"t\":" + std::to_string(now()) + ",\"message\":" + JsonString(text) + "}");
     }
     if (onMessage) {
         onMessage(text);
     }
-    nowMs_ += holdMs_;
+    clock_.AdvanceTo(now() + holdMs_);
     holdMs_ = 0;
 }
 
 void SimHost::LevelEnded(LevelOutcome outcome) {
     if (onEvent) {
-        onEvent("{\"t\":" + std::to_string(nowMs_) +
+        onEvent("{\"t\":" + std::to_string(now()) +
                 ",\"outcome\":" + JsonString(LevelOutcomeName(outcome)) + "}");
     }
     if (onOutcome) {
@@ -49,12 +48,12 @@ void SimHost::LevelEnded(LevelOutcome outcome) {
 
 void SimHost::Wait(float seconds) {
     if (seconds > 0.0f) {
-        nowMs_ += static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1000.0));
+        clock_.AdvanceTo(now() + std::llround(static_cast<double>(seconds) * 1000.0));
     }
 }
 
 void SimHost::LoadState(const State& state) {
-    nowMs_ = state.nowMs;
+    clock_.SetState(state.clock);
     holdMs_ = state.holdMs;
     generator_ = state.random;
     consoleText_ = state.consoleText;

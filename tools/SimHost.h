@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "GameClock.h"
 #include "Host.h"
 #include "Random.h"
 
@@ -27,9 +28,10 @@ public:
     void TimersChanged() override;
     void LevelEnded(LevelOutcome outcome) override;
 
-    // Virtual time in milliseconds since the start.
-    std::int64_t now() const { return nowMs_; }
-    void AdvanceTo(std::int64_t ms) { nowMs_ = ms; }
+    // The game's clock: virtual time in milliseconds since the start.
+    GameClock& clock() { return clock_; }
+    const GameClock& clock() const { return clock_; }
+    std::int64_t now() const { return clock_.now(); }
 
     // The text the next input window is confirmed with.
     void SetConsoleText(std::string text) { consoleText_ = std::move(text); }
@@ -38,13 +40,13 @@ public:
 
     // Everything that makes one run differ from another: a search can go back to it.
     struct State {
-        std::int64_t nowMs;
+        GameClock::State clock;
         std::int64_t holdMs;
         RandomGenerator random;
         std::string consoleText;
         std::array<bool, kMenuItemCount> menu;
     };
-    State SaveState() const { return {nowMs_, holdMs_, generator_, consoleText_, menu_}; }
+    State SaveState() const { return {clock_.state(), holdMs_, generator_, consoleText_, menu_}; }
     void LoadState(const State& state);
 
     // Receives each output line ("message", "sound" and "outcome" events).
@@ -56,8 +58,7 @@ public:
     std::function<void()> onTimersChanged;
 
 private:
-    double startClock_;
-    std::int64_t nowMs_ = 0;
+    GameClock clock_;
     std::int64_t holdMs_ = 0;
     std::string consoleText_;
     std::array<bool, kMenuItemCount> menu_{};

@@ -15,8 +15,6 @@ namespace grb {
 
 namespace {
 
-constexpr int kHoleTimer = 1;
-
 std::string Bool(bool value) {
     return value ? "true" : "false";
 }
@@ -30,80 +28,16 @@ Simulator::Simulator(const SimOptions& options, std::shared_ptr<GameFolders> fol
     : host_(options.clock, options.seed), folders_(std::move(folders)) {
     game_ = std::make_unique<Game>(host_, *folders_);
     game_->module().intLevelCount = ReadLevelCount(*folders_).value_or(0);
-    host_.onTimersChanged = [this] { OnTimersChanged(); };
+    host_.onTimersChanged = [this] { host_.clock().TimersChanged(game_->timers()); };
 }
 
 void Simulator::Restore(const Snapshot& snapshot) {
     game_->Restore(snapshot.game);
     host_.LoadState(snapshot.host);
-    timers_ = snapshot.timers;
-}
-
-void Simulator::OnTimersChanged() {
-    const TimerIntervals& t = game_->timers();
-    const std::array<int, 3> intervals{t.Timer1, t.Timer2, t.Timer3};
-    for (std::size_t k = 0; k < timers_.size(); ++k) {
-        TimerSlot& slot = timers_[k];
-        if (intervals[k] != slot.interval) {
-            slot.interval = intervals[k];
-            slot.due = now() + intervals[k];
-            ++slot.generation;
-        }
-    }
-}
-
-void Simulator::RunTick(int timer) {
-    ++ticksRun_;
-    switch (timer) {
-        case 0:
-            game_->PlayerTick();
-            break;
-        case 1:
-            game_->HoleTick();
-            break;
-        default:
-            game_->EnemyTick();
-            break;
-    }
 }
 
 void Simulator::Wait(std::int64_t ms) {
-    const std::int64_t target = now() + ms;
-    for (;;) {
-        int next = -1;
-        std::int64_t nextDue = 0;
-        for (int k = 0; k < static_cast<int>(timers_.size()); ++k) {
-            TimerSlot& slot = timers_[k];
-            if (slot.interval == 0) {
-                continue;
-            }
-            if (k == kHoleTimer) {
-                // With no open hole the hole tick does nothing: skip its ticks, and pick the
-                // count up again from the present once a hole has been dug.
-                if (game_->state().intHoleCount == 0) {
-                    continue;
-                }
-                if (slot.due < now()) {
-                    slot.due = now();
-                }
-            }
-            if (slot.due <= target && (next < 0 || slot.due < nextDue)) {
-                next = k;
-                nextDue = slot.due;
-            }
-        }
-        if (next < 0) {
-            break;
-        }
-        host_.AdvanceTo(nextDue);
-        TimerSlot& slot = timers_[next];
-        const std::uint64_t generation = slot.generation;
-        RunTick(next);
-        if (slot.generation == generation) {
-            slot.due += slot.interval;
-        }
-    }
-    host_.AdvanceTo(target);
+    host_.clock().RunUntil(*game_, now() + ms, &ticksRun_);
 }
 
 void Simulator::Key(int keyCode) {

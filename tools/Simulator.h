@@ -30,11 +30,11 @@ public:
     Game& game() { return *game_; }
     SimHost& host() { return host_; }
     std::int64_t now() const { return host_.now(); }
-    // Timer ticks run so far (of all three timers).
-    std::int64_t ticksRun() const { return ticksRun_; }
+    // Timer ticks run so far (of all three timers; the hole ticks that refill a hole).
+    std::int64_t ticksRun() const { return ticksRun_.count; }
 
-    // Runs every timer tick that falls due within the next `ms` milliseconds, in time order,
-    // ties in the order Timer1, Timer2, Timer3.
+    // Runs every timer tick that falls due within the next `ms` milliseconds on the game's
+    // clock: in time order, ties player, hole, enemy.
     void Wait(std::int64_t ms);
     void Key(int keyCode);
     void Console(const std::string& text);
@@ -47,32 +47,24 @@ public:
 
     std::string StateJson() const;
 
-private:
-    struct TimerSlot {
-        int interval = 0;
-        std::int64_t due = 0;
-        std::uint64_t generation = 0;
-    };
-
-public:
     // The whole run at one moment, without the board surface: a search can go back to it.
     struct Snapshot {
         Game::Snapshot game;
-        SimHost::State host;
-        std::array<TimerSlot, 3> timers;
+        SimHost::State host;  // the clock with its timers among it
     };
-    Snapshot TakeSnapshot() const { return {game_->TakeSnapshot(), host_.SaveState(), timers_}; }
+    Snapshot TakeSnapshot() const { return {game_->TakeSnapshot(), host_.SaveState()}; }
     void Restore(const Snapshot& snapshot);
 
 private:
-    void OnTimersChanged();
-    void RunTick(int timer);
+    struct CountTicks : TickObserver {
+        std::int64_t count = 0;
+        void BeforeTick(GameTimer) override { ++count; }
+    };
 
     SimHost host_;
     std::shared_ptr<GameFolders> folders_;
     std::unique_ptr<Game> game_;
-    std::array<TimerSlot, 3> timers_{};
-    std::int64_t ticksRun_ = 0;
+    CountTicks ticksRun_;
 };
 
 // One parsed script command.

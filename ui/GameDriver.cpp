@@ -1,8 +1,7 @@
-// The game's clockwork on Qt: the three game timers, the hole tick's schedule and the keys.
+// The game's clock on Qt: one timer that wakes the clock, and the keys.
 #include "GameDriver.h"
 
-#include <array>
-#include <cmath>
+#include <algorithm>
 #include <utility>
 
 #include "Game.h"
@@ -10,67 +9,82 @@
 
 namespace grb {
 
-GameDriver::GameDriver(Game& game, std::function<void()> showBoard, QObject* parent)
-    : QObject(parent), game_(game), showBoard_(std::move(showBoard)) {
-    for (QTimer* timer : {&timer1_, &timer2_, &timer3_}) {
-        timer->setTimerType(Qt::PreciseTimer);
+GameDriver::GameDriver(Game& game, double startClock, std::function<void()> showBoard,
+                       QObject* parent)
+    : QObject(parent), game_(game), showBoard_(std::move(showBoard)), clock_(startClock) {
+    wall_.start();
+    wake_.setTimerType(Qt::PreciseTimer);
+    wake_.setSingleShot(true);
+    connect(&wake_, &QTimer::timeout, this, &GameDriver::Wake);
+}
+
+bool GameDriver::IsRunning(GameTimer timer) const {
+    return !stopped_ && clock_.DueOf(game_, timer).has_value();
+}
+
+std::optional<std::int64_t> GameDriver::MsUntil(GameTimer timer) const {
+    const std::optional<std::int64_t> due = clock_.DueOf(game_, timer);
+    if (stopped_ || !due) {
+        return std::nullopt;
     }
-    timer2_.setSingleShot(true);
-    connect(&timer1_, &QTimer::timeout, this, [this] {
-        game_.PlayerTick();
-        AfterEvent();
-        emit Ticked(1);
-    });
-    connect(&timer2_, &QTimer::timeout, this, [this] {
-        game_.HoleTick();
-        AfterEvent();
-        emit Ticked(2);
-    });
-    connect(&timer3_, &QTimer::timeout, this, [this] {
-        game_.EnemyTick();
-        AfterEvent();
-        emit Ticked(3);
-    });
+    return std::max<std::int64_t>(0, *due - Present());
+}
+
+float GameDriver::Clock() {
+    if (!clock_.InTick()) {
+        clock_.AdvanceTo(Present());
+    }
+    return clock_.Clock();
 }
 
 void GameDriver::TimersChanged() {
-    const TimerIntervals& t = game_.timers();
-    const std::array<std::pair<QTimer*, int>, 2> periodic{
-        {{&timer1_, t.Timer1}, {&timer3_, t.Timer3}}};
-    for (const auto& [timer, interval] : periodic) {
-        if (interval == 0) {
-            timer->stop();
-        } else {
-            timer->start(interval);
-        }
+    // A timer started outside a tick starts from the present.
+    if (!clock_.InTick()) {
+        clock_.AdvanceTo(Present());
     }
-    ScheduleHoleTick();
+    clock_.TimersChanged(game_.timers());
+    ScheduleWake();
+}
+
+void GameDriver::CatchUp() {
+    if (!stopped_ && !clock_.InTick()) {
+        clock_.RunUntil(game_, Present(), this);
+    }
+}
+
+void GameDriver::Wake() {
+    CatchUp();
+    AfterEvent();
 }
 
 void GameDriver::AfterEvent() {
     showBoard_();
-    ScheduleHoleTick();
+    ScheduleWake();
 }
 
 void GameDriver::PressKey(int gameKeyCode) {
+    CatchUp();
     KeyDown(game_, gameKeyCode);
     AfterEvent();
 }
 
 void GameDriver::Stop() {
-    timer1_.stop();
-    timer2_.stop();
-    timer3_.stop();
+    stopped_ = true;
+    wake_.stop();
 }
 
-void GameDriver::ScheduleHoleTick() {
-    // The hole tick matters only when the oldest hole comes of age: sleep until then.
-    const std::optional<float> due = game_.SecondsUntilNextRefill();
-    if (!due) {
-        timer2_.stop();
+bool GameDriver::AfterTick(GameTimer timer) {
+    emit Ticked(static_cast<int>(timer) + 1);
+    return !stopped_;
+}
+
+void GameDriver::ScheduleWake() {
+    const std::optional<std::int64_t> due = clock_.NextDue(game_);
+    if (stopped_ || !due) {
+        wake_.stop();
         return;
     }
-    timer2_.start(static_cast<int>(std::ceil(*due * 1000.0f)) + 1);
+    wake_.start(static_cast<int>(std::clamp<std::int64_t>(*due - Present(), 0, 24 * 3600 * 1000)));
 }
 
 }  // namespace grb

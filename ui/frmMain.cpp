@@ -86,7 +86,7 @@ frmMain::frmMain(ProgramServices& services, GameFolders& folders, QWidget* paren
     : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint),
       services_(services),
       game_(*this, folders),
-      driver_(game_, [this] { FlushBoard(); }) {
+      driver_(game_, services.Clock(), [this] { FlushBoard(); }) {
     auto* stage = new QWidget(this);
     setCentralWidget(stage);
     page_ = new QWidget(stage);
@@ -316,6 +316,7 @@ void frmMain::Choose(MenuItem item) {
             ToggleFullScreen();
             return;
         default:
+            driver_.CatchUp();
             ChooseMenuItem(game_, item);
             driver_.AfterEvent();
             return;

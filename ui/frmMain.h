@@ -62,7 +62,8 @@ public:
     void SetFadeMilliseconds(int milliseconds) { fadeMilliseconds_ = milliseconds; }
 
     // Host
-    float Clock() override { return services_.Clock(); }
+    // The game's clock: ticks, holes and pauses all read the time from it.
+    float Clock() override { return driver_.Clock(); }
     float Random() override { return services_.Random(); }
     void Randomize(float seed) override { services_.Randomize(seed); }
     void PlaySound(std::string_view fileName) override { services_.PlaySound(fileName); }

@@ -168,19 +168,6 @@ TEST_F(HoleTest, TimeFrozenDoesNotCount) {
     }
 }
 
-TEST_F(HoleTest, TellsWhenTheNextRefillIsDue) {
-    Start({".P."});
-    EXPECT_FALSE(game.SecondsUntilNextRefill());
-    host.clock = 100.0f;
-    game.state().strPlayerDirection = "right";
-    Press(kKeySpace);
-    host.clock = 102.0f;
-    ASSERT_TRUE(game.SecondsUntilNextRefill());
-    EXPECT_NEAR(*game.SecondsUntilNextRefill(), 3.0f, 1e-4f);
-    game.FreezeGame();
-    EXPECT_FALSE(game.SecondsUntilNextRefill());
-}
-
 TEST_F(HoleTest, AnEnemyOnTheDugBrickFallsIn) {
     DigFrom({".P.E"}, "right");
     ASSERT_EQ(game.state().intHoleCount, 1);

@@ -269,12 +269,13 @@ private slots:
         Key(Qt::Key_F9, Qt::ControlModifier);  // Run
         QCOMPARE(LastMessage(), messages::Ready());
         QCOMPARE(MenuState(), QStringLiteral("101111111"));  // in play
-        QVERIFY(window_->driver().Timer1().isActive() && window_->driver().Timer3().isActive());
+        QVERIFY(window_->driver().IsRunning(GameTimer::Player) &&
+                window_->driver().IsRunning(GameTimer::Enemy));
 
         Play(Qt::Key_Up);
         QCOMPARE(LastMessage(), messages::NextLevelAllowed() + "2.");
         QCOMPARE(MenuState(), QStringLiteral("111110111"));  // won, more levels
-        QVERIFY(!window_->driver().Timer1().isActive());
+        QVERIFY(!window_->driver().IsRunning(GameTimer::Player));
 
         Key(Qt::Key_N, Qt::ControlModifier);  // next level
         QCOMPARE(window_->game().module().intLevel, std::int16_t{2});
@@ -309,8 +310,8 @@ private slots:
         std::vector<bool> running;
         services_->onModal = [&] {
             running.push_back(window_->game().IsRunning() ||
-                              window_->driver().Timer1().isActive() ||
-                              window_->driver().Timer3().isActive());
+                              window_->driver().IsRunning(GameTimer::Player) ||
+                              window_->driver().IsRunning(GameTimer::Enemy));
         };
         Key(Qt::Key_F9, Qt::ControlModifier);  // ready message
         Key(Qt::Key_F5);                       // pause
@@ -329,10 +330,10 @@ private slots:
                                       ".0" + std::to_string(kVersion.minor) + ".00" +
                                       std::to_string(kVersion.revision) + "\r\n";
         QVERIFY(LastMessage().rfind(firstLine, 0) == 0);
-        QVERIFY(!window_->driver().Timer1().isActive());
+        QVERIFY(!window_->driver().IsRunning(GameTimer::Player));
         Key(Qt::Key_F9, Qt::ControlModifier);
         window_->Action(MenuItem::mnuAbout)->trigger();
-        QVERIFY(window_->driver().Timer1().isActive());
+        QVERIFY(window_->driver().IsRunning(GameTimer::Player));
     }
 
     void tabOpensTheConsoleAndKeepsTheFocus() {
@@ -344,7 +345,7 @@ private slots:
         QCOMPARE(services_->prompts, std::vector<std::string>{messages::ConsolePrompt().data()});
         QCOMPARE(window_->game().state().intEnemyCount, std::int16_t{0});
         QCOMPARE(QApplication::focusWidget(), focused);
-        QVERIFY(window_->driver().Timer1().isActive());
+        QVERIFY(window_->driver().IsRunning(GameTimer::Player));
     }
 
     void everyKeyIsStoredForThePlayerTick() {
@@ -371,14 +372,13 @@ private slots:
     void holeTickIsScheduledForTheRefill() {
         Open({{".P."}});
         Key(Qt::Key_F9, Qt::ControlModifier);
-        QVERIFY(!window_->driver().Timer2().isActive());  // no hole, no hole tick
+        QVERIFY(!window_->driver().IsRunning(GameTimer::Hole));  // no hole, no hole tick
         Play(Qt::Key_Right);
         Play(Qt::Key_Space);
         QCOMPARE(window_->game().state().intHoleCount, std::int16_t{1});
-        QVERIFY(window_->driver().Timer2().isActive());
-        QVERIFY(window_->driver().Timer2().remainingTime() > 4500);
+        QVERIFY(window_->driver().MsUntil(GameTimer::Hole) > 4500);
         QTRY_COMPARE_WITH_TIMEOUT(window_->game().state().intHoleCount, std::int16_t{0}, 7000);
-        QVERIFY(!window_->driver().Timer2().isActive());
+        QVERIFY(!window_->driver().IsRunning(GameTimer::Hole));
     }
 
     void messageWindowLayoutAndKeys() {
