@@ -108,28 +108,38 @@ copy_game() {
 start_copied_game() {
     env "$@" "$GAME_FOLDER/grubbleton" --skip-intro >/dev/null 2>&1 &
     GAME_PID=$!
-    # The main window has its full size once it has faded in and shows its menus.
-    local window="" size
+    # The main window has its full size once it shows its menus, and takes input once it has
+    # faded in: find it, focus it and press Ctrl+F9 until the ready message shows.
+    local size tries window
     size="$(window_metric kMainWidth)x$(window_metric kMainHeight)"
-    for _ in $(seq 300); do
-        window="$(xdotool search --onlyvisible --name 'VelgaNorK Grubbleton' 2>/dev/null | head -1 || true)"
-        if [ -n "$window" ] && xdotool getwindowgeometry "$window" | grep -q "$size"; then
-            break
-        fi
-        sleep 0.1
+    for tries in $(seq 60); do
+        for window in $(xdotool search --onlyvisible --name '^VelgaNorK Grubbleton$' 2>/dev/null); do
+            if xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "$size"; then
+                xdotool windowfocus --sync "$window" 2>/dev/null || true
+                xdotool mousemove 300 300 key ctrl+F9
+                if wait_for_message 10; then
+                    xdotool key Return
+                    return 0
+                fi
+            fi
+        done
+        sleep 0.5
     done
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool mousemove 300 300 key ctrl+F9
-    wait_for_message
-    xdotool key Return
+    echo "the ready message did not show after $tries tries" >&2
+    return 1
 }
 
-# Waits until one of the game's message windows is shown (up to 10 s).
+# Waits until one of the game's message windows is shown (for up to the tenths of a second
+# given, 10 s by default). Found by its class and then its title: xdotool's search by name alone
+# misses a window the window manager has just framed.
 wait_for_message() {
-    for _ in $(seq 100); do
-        if [ -n "$(xdotool search --onlyvisible --name '^Grubbleton$' 2>/dev/null)" ]; then
-            return 0
-        fi
+    local window
+    for _ in $(seq "${1:-100}"); do
+        for window in $(xdotool search --onlyvisible --class grubbleton 2>/dev/null); do
+            if [ "$(xdotool getwindowname "$window" 2>/dev/null)" = Grubbleton ]; then
+                return 0
+            fi
+        done
         sleep 0.1
     done
     return 1

@@ -305,7 +305,9 @@ void frmMain::Fade(int from, int to) {
 }
 
 void frmMain::Choose(MenuItem item) {
-    if (!Action(item)->isEnabled()) {
+    // No command until the window has faded in: a shortcut reaches its action before any event
+    // filter sees the key.
+    if (!Action(item)->isEnabled() || !started_ || fading_) {
         return;
     }
     switch (item) {

@@ -261,6 +261,16 @@ private slots:
         QCOMPARE(LastMessage(), messages::Ready());
     }
 
+    void noCommandBeforeTheWindowHasFadedIn() {
+        Open({{"P"}});
+        services_->messages.clear();
+        // A shortcut reaches its action before any event filter sees the key.
+        frmMain early(*services_, *folders_);
+        early.Action(MenuItem::Run)->trigger();
+        QVERIFY(services_->messages.empty());
+        QCOMPARE(early.game().module().intLevel, std::int16_t{0});
+    }
+
     void menuItemsThroughAGame() {
         // Level 1 is won by pressing up; level 2 is lost by walking into the enemy.
         Open({{"pH"}, {"PE"}, {"pH"}}, "2");
