@@ -67,10 +67,9 @@ record_background() {
         fi
     done
 }
+# In the order the stages need them: Qt for Windows, the longest, last but one, so that the
+# sanitized stage's tests run while it builds.
 background_lane() {
-    if wanted windows && ! bash "$ROOT/scripts/windows-qt.sh" --cached-only >/dev/null; then
-        background_step "qt-windows" bash "$ROOT/scripts/windows-qt.sh"
-    fi
     if wanted sanitized; then
         background_step "sanitized-build" bash -c \
             'source "$1/scripts/sanitized.sh"; build_sanitized' _ "$ROOT"
@@ -78,6 +77,9 @@ background_lane() {
     if wanted fuzz; then
         background_step "fuzz-build" bash -c \
             'source "$1/scripts/fuzz-common.sh"; build_fuzzers' _ "$ROOT"
+    fi
+    if wanted windows && ! bash "$ROOT/scripts/windows-qt.sh" --cached-only >/dev/null; then
+        background_step "qt-windows" bash "$ROOT/scripts/windows-qt.sh"
     fi
     if wanted windows; then
         # The game for Windows takes the host build's Media folder.
