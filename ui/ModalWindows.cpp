@@ -11,6 +11,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "GameFonts.h"
 #include "ShellValues.h"
@@ -98,15 +101,92 @@ private:
     QDialog& dialog_;
 };
 
+// The keys that reach a modal window once it has been closed (in the same batch of input as
+// the key that closed it, or before the window behind has the keyboard back), held for the
+// window behind it.
+class HeldKeys : public QObject {
+public:
+    explicit HeldKeys(QDialog& window) : closed_(window) {
+        QObject::connect(&window, &QDialog::finished, this, [this] { holding_ = true; });
+        qApp->installEventFilter(this);
+    }
+    ~HeldKeys() override { qApp->removeEventFilter(this); }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+    // Posts the keys held, in the order they came, to the widget with the keyboard in `behind`.
+    void HandOn(QWidget& behind) {
+        QWidget* target = behind.focusWidget() != nullptr ? behind.focusWidget() : &behind;
+        for (std::unique_ptr<QKeyEvent>& key : keys_) {
+            QCoreApplication::postEvent(target, key.release());
+        }
+        keys_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!holding_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease) ||
+            widget == nullptr || widget->window() != &closed_) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (type == QEvent::KeyPress) {
+            keys_.emplace_back(static_cast<QKeyEvent*>(event)->clone());
+        }
+        return true;
+    }
+
+private:
+    QWidget& closed_;
+    bool holding_ = false;
+    std::vector<std::unique_ptr<QKeyEvent>> keys_;
+};
+
+// The longest a closed modal window waits for the window behind it to get the keyboard back.
+constexpr int kHandBackLimitMs = 400;
+
 // Runs the modal window, then gives the keyboard back to the window behind it. A window
 // manager would do that; without one the keyboard went nowhere and the menu shortcuts were
-// dead until the window was clicked.
+// dead until the window was clicked. With one on X it does so a while (50 to 200 ms) after the
+// window has gone, and the keys pressed meanwhile went nowhere: so the window stays until the
+// one behind it has the keyboard, and the keys it gets meanwhile are handed on to that one.
 void RunModal(ModalWindow& window) {
     const QPointer<QWidget> behind = WindowBehind();
+    const QString platform = QGuiApplication::platformName();
+    // A Wayland compositor hands the keyboard on by itself, and only once the window goes.
+    const bool handBack =
+        platform == QStringLiteral("xcb") || platform == QStringLiteral("windows");
+    std::optional<HeldKeys> held;
+    if (handBack) {
+        held.emplace(window);
+    }
     ExecModal(window);
-    window.hide();
-    if (behind != nullptr && behind->isVisible()) {
+    if (behind == nullptr || !behind->isVisible()) {
+        window.hide();
+        return;
+    }
+    if (!handBack) {
+        window.hide();
         behind->activateWindow();
+        return;
+    }
+    behind->activateWindow();
+    if (!behind->isActiveWindow()) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (behind == nullptr || behind->isActiveWindow()) {
+                loop.quit();
+            }
+        });
+        poll.start(5);
+        QTimer::singleShot(kHandBackLimitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    window.hide();
+    if (behind != nullptr) {
+        held->HandOn(*behind);
     }
 }
 

@@ -147,8 +147,9 @@ protected:
             limit);
         return found;
     }
-    // Starts level 1 and waits until its floor is drawn at `scale` from the window's top left.
-    void StartLevel1(Window window, int scale) {
+    // Starts level 1 and waits until its floor is drawn at `scale` from the window's top left;
+    // `closeKeys` closes the ready message.
+    void StartLevel1(Window window, int scale, const std::string& closeKeys = "Return") {
         RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
         RunCommand("xdotool mousemove 1900 1070");
         RunCommand("xdotool key --clearmodifiers ctrl+F9");
@@ -156,7 +157,7 @@ protected:
         ASSERT_NE(ready, None) << "no ready message";
         ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(display_, ready); }, 5s))
             << "the ready message did not get the keyboard";
-        RunCommand("xdotool key --clearmodifiers Return");
+        RunCommand("xdotool key --clearmodifiers " + closeKeys);
         const Geometry at = GeometryOf(window);
         ASSERT_TRUE(WaitUntil(
             [&] {
@@ -328,6 +329,23 @@ TEST_F(DesktopTest, WinsTheFirstLevelWithChosenKeys) {
         << "D did not take the player to the ladder's column";
     EXPECT_TRUE(ClimbToVictory([] { RunCommand("xdotool key --clearmodifiers w"); }))
         << "W did not climb out";
+}
+
+// A key pressed right after the one that closes a message plays: the keyboard is the main
+// window's again before the message goes (a window manager gives it back only a while later).
+// The first press of an arrow turns the player that way, the second walks: he walks only if
+// the first was heard.
+TEST_F(DesktopTest, AKeyRightAfterTheReadyMessageClosesIsPlayed) {
+    StartGame({"--zoom", "1"});
+    const Window window = WaitForMainWindow(1);
+    ASSERT_NE(window, None) << "no main window";
+    ASSERT_NO_FATAL_FAILURE(StartLevel1(window, 1, "--delay 15 Return Right"));
+    const Geometry at = GeometryOf(window);
+    std::this_thread::sleep_for(400ms);  // two player ticks
+    RunCommand("xdotool key --clearmodifiers Right");
+    EXPECT_TRUE(WaitUntil([&] { return PlayerColumn(at, kPlayerRow) == 2; }, 2s))
+        << "the key pressed 15 ms after Enter was lost; the player stands in column "
+        << PlayerColumn(at, kPlayerRow);
 }
 
 // A level set played from its own folder with --levels: its level, not the game's own of that
