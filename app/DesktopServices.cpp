@@ -19,6 +19,7 @@
 #include "Messages.h"
 #include "ModalWindows.h"
 #include "MusicPlayer.h"
+#include "PlayState.h"
 #include "Settings.h"
 #include "SoundPlayer.h"
 #include "SystemClock.h"
@@ -160,6 +161,20 @@ void DesktopServices::ShowMainWindow() {
             &main_->driver(), &GameDriver::Ticked, main_.get(), [log, clock](int timer) {
                 *log << timer << ' ' << clock->nsecsElapsed() / 1000 << '\n' << std::flush;
             });
+        // And how each level ended, with the state of play then, as grbsim prints it.
+        frmMain* main = main_.get();
+        QObject::connect(main, &frmMain::LevelFinished, main, [log, main](LevelOutcome outcome) {
+            *log << "outcome " << JsonString(LevelOutcomeName(outcome)) << " {"
+                 << PlayStateJson(main->game().state()) << "}\n"
+                 << std::flush;
+        });
+    }
+    // For replaying a grbsim run: GRB_START_CLOCK, seconds since midnight, is what the game's
+    // clock reads when the timers first start (grbsim's --clock).
+    bool anchored = false;
+    const double startClock = qEnvironmentVariable("GRB_START_CLOCK").toDouble(&anchored);
+    if (anchored) {
+        main_->driver().AnchorClockAtFirstStart(startClock);
     }
     // The controller library came with the media module, loaded by the intro's first sound.
     PrepareMedia();

@@ -55,6 +55,10 @@ public:
     float ClockAt(std::int64_t ms) const;
     float Clock() const { return ClockAt(state_.now); }
     double startClock() const { return startClock_; }
+    // Sets the time of day so that the clock reads `clock` at millisecond `ms`.
+    void AnchorAt(std::int64_t ms, double clock) {
+        startClock_ = clock - static_cast<double>(ms) / 1000.0;
+    }
     bool InTick() const { return inTick_; }
 
     // Time passes without a tick (a message held open, a wait, the real time outside ticks).

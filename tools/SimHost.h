@@ -8,6 +8,7 @@
 
 #include "GameClock.h"
 #include "Host.h"
+#include "PlayState.h"
 #include "Random.h"
 
 namespace grb {
@@ -63,8 +64,5 @@ private:
     std::string consoleText_;
     std::array<bool, kMenuItemCount> menu_{};
 };
-
-// Text as a JSON string literal, bytes above 127 passed through unchanged.
-std::string JsonString(std::string_view text);
 
 }  // namespace grb

@@ -69,30 +69,9 @@ void Simulator::Level(int level) {
 std::string Simulator::StateJson() const {
     const GameState& s = game_->state();
     std::ostringstream out;
-    out << "{\"board\":[";
-    for (int row = 0; row < kRows; ++row) {
-        out << (row ? ",[" : "[");
-        for (int column = 0; column < kColumns; ++column) {
-            out << (column ? "," : "") << s.intBoard[column][row];
-        }
-        out << "]";
-    }
-    out << "],\"player\":{\"x\":" << s.intPlayerX << ",\"y\":" << s.intPlayerY
-        << ",\"frame\":" << s.intPlayerFrame
-        << ",\"direction\":" << JsonString(s.strPlayerDirection) << "}";
-    out << ",\"apples\":" << s.intApplesLeft << ",\"enemies\":[";
-    for (int i = 1; i <= s.intEnemyCount; ++i) {
-        const EnemyRec& e = s.Enemies[i];
-        out << (i > 1 ? "," : "") << "{\"x\":" << e.intX << ",\"y\":" << e.intY
-            << ",\"frame\":" << e.intFrame << "}";
-    }
-    out << "],\"holes\":[";
-    for (int i = 1; i <= s.intHoleCount; ++i) {
-        out << (i > 1 ? "," : "") << "{\"x\":" << s.Holes[i].intX << ",\"y\":" << s.Holes[i].intY
-            << "}";
-    }
+    out << "{" << PlayStateJson(s);
     const ModuleValues& m = game_->module();
-    out << "],\"level\":" << m.intLevel << ",\"levelCount\":" << m.intLevelCount
+    out << ",\"level\":" << m.intLevel << ",\"levelCount\":" << m.intLevelCount
         << ",\"gravity\":" << Bool(s.bolCheatGravitate)
         << ",\"running\":" << Bool(game_->IsRunning()) << ",\"menu\":{";
     const MenuItem shown[] = {MenuItem::ReRun, MenuItem::mnuJumpToNextLevel,

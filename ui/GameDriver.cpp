@@ -42,6 +42,10 @@ void GameDriver::TimersChanged() {
     if (!clock_.InTick()) {
         clock_.AdvanceTo(Present());
     }
+    if (anchor_ && game_.timers().Timer1 != 0) {
+        clock_.AnchorAt(clock_.now(), *anchor_);
+        anchor_.reset();
+    }
     clock_.TimersChanged(game_.timers());
     ScheduleWake();
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "GameClock.h"
 
@@ -44,6 +45,10 @@ public:
     void PressKey(int gameKeyCode);
     // Stops the clock for good: the game is being unloaded.
     void Stop();
+    // Makes the clock read `clock` (seconds since midnight) at the moment the game's timers
+    // first start, as grbsim's clock reads its --clock when a script's first level starts: for
+    // replaying a grbsim run in the window.
+    void AnchorClockAtFirstStart(double clock) { anchor_ = clock; }
 
 signals:
     // A game timer's tick has run: 1 player, 2 hole, 3 enemy. For probes and tests.
@@ -62,6 +67,7 @@ private:
     QElapsedTimer wall_;
     QTimer wake_;
     bool stopped_ = false;
+    std::optional<double> anchor_;
 };
 
 }  // namespace grb

@@ -76,10 +76,13 @@ public:
     bool IsMenuEnabled(MenuItem item) const override;
     void SetMenuEnabled(MenuItem item, bool enabled) override;
     void TimersChanged() override;
+    void LevelEnded(LevelOutcome outcome) override { emit LevelFinished(outcome); }
 
 signals:
     // The start-up fade-in has ended and the menus and the board are shown.
     void Started();
+    // The rules have ended a level (right before the message that tells the player).
+    void LevelFinished(grb::LevelOutcome outcome);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
