@@ -84,6 +84,10 @@ int main(int argc, char** argv) {
         std::printf("%s\n", grb::CommandLineHelp(program).c_str());
         return 0;
     }
+    if (commandLine.version) {
+        std::printf("%s\n", grb::VersionLine().c_str());
+        return 0;
+    }
     if (commandLine.levels) {
         // A set that cannot be played is refused before anything starts, on the terminal and
         // in a window for a player who started the game from the editor or a menu.

@@ -5,6 +5,7 @@
 
 #include "Conversions.h"
 #include "Texts.h"
+#include "Version.h"
 
 namespace grb {
 
@@ -15,6 +16,31 @@ constexpr std::string_view kFullScreenOption = "--full-screen";
 constexpr std::string_view kLevelsOption = "--levels";
 constexpr std::string_view kSkipIntroOption = "--skip-intro";
 constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kVersionOption = "--version";
+
+// Qt's own options, which Qt also takes with two dashes ("--style fusion", "--platform=xcb").
+// Any other argument with two dashes is a mistyped option of the game's.
+constexpr std::string_view kQtOptions[] = {"platform",      "platformpluginpath",
+                                           "platformtheme", "plugin",
+                                           "qmljsdebugger", "qwindowgeometry",
+                                           "qwindowicon",   "qwindowtitle",
+                                           "reverse",       "session",
+                                           "style",         "stylesheet",
+                                           "widgetcount",   "display",
+                                           "geometry",      "name",
+                                           "visual",        "ncols",
+                                           "cmap",          "nograb",
+                                           "dograb",        "sync"};
+
+bool IsQtOption(std::string_view argument) {
+    const std::string_view name = argument.substr(2, argument.find('=') - 2);
+    for (const std::string_view option : kQtOptions) {
+        if (name == option) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The value of `option` at argv[at], written as "--option=value" or as "--option value" (then
 // `at` moves past the value); nullopt when the argument is another.
@@ -52,6 +78,8 @@ std::string CommandLineFault::Text() const {
                                     "Неверное значение параметра %1: «%2». Размер окна — число "
                                     "от 1 до 4."),
                           {option, value});
+        case Kind::UnknownOption:
+            return FillIn(Translate("grb::CommandLine", "Неизвестный параметр: %1."), {option});
         case Kind::BadFullScreen:
             return FillIn(Translate("grb::CommandLine",
                                     "Неверное значение параметра %1: «%2». Допустимы scaled "
@@ -75,6 +103,10 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             read.skipIntro = true;
             continue;
         }
+        if (argument == kVersionOption) {
+            read.version = true;
+            continue;
+        }
         std::string_view option;
         std::optional<std::string> value;
         bool missing = false;
@@ -85,6 +117,11 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             }
         }
         if (!value) {
+            if (argument.starts_with("--") && !IsQtOption(argument)) {
+                read.fault = CommandLineFault{
+                    CommandLineFault::Kind::UnknownOption, std::string(argument), {}};
+                return read;
+            }
             read.qtArguments.emplace_back(argument);
             continue;
         }
@@ -120,7 +157,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
 std::string CommandLineUsage(std::string_view program) {
     return FillIn(Translate("grb::CommandLine",
                             "Использование: %1 [--zoom 1–4] [--full-screen scaled|switch] "
-                            "[--levels ПАПКА] [--skip-intro] [--help] [параметры Qt]"),
+                            "[--levels ПАПКА] [--skip-intro] [--version] [--help] [параметры Qt]"),
                   {program});
 }
 
@@ -141,6 +178,9 @@ std::string CommandLineHelp(std::string_view program) {
            Translate("grb::CommandLine",
                      "  --skip-intro                  не показывать заставку, сразу открыть "
                      "окно игры") +
+           "\n" +
+           Translate("grb::CommandLine",
+                     "  --version                     показать версию игры и выйти") +
            "\n" +
            Translate("grb::CommandLine",
                      "Эти параметры действуют только на этот запуск и не меняют сохранённых "
@@ -180,6 +220,11 @@ ArgumentsForQt::ArgumentsForQt(std::vector<std::string> arguments)
     }
     argc_ = static_cast<int>(arguments_.size());
     pointers_.push_back(nullptr);
+}
+
+std::string VersionLine() {
+    return "Grubbleton " + std::to_string(kVersion.major) + "." + std::to_string(kVersion.minor) +
+           "." + std::to_string(kVersion.revision);
 }
 
 }  // namespace grb

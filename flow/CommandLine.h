@@ -19,7 +19,7 @@ inline constexpr int kLevelSetRefusedStatus = 3;
 
 // What went wrong, kept as facts so that the text is made once the translations are installed.
 struct CommandLineFault {
-    enum class Kind { MissingValue, BadZoom, BadFullScreen };
+    enum class Kind { MissingValue, BadZoom, BadFullScreen, UnknownOption };
     Kind kind = Kind::MissingValue;
     std::string option;  // as written: "--zoom"
     std::string value;   // as written; empty for a missing value
@@ -37,6 +37,7 @@ struct CommandLine {
     // Straight to the main window, without the intro (the music starts all the same).
     bool skipIntro = false;
     bool help = false;
+    bool version = false;
     // The program's name and the arguments the game does not take, in their order: Qt's.
     std::vector<std::string> qtArguments;
     std::optional<CommandLineFault> fault;
@@ -51,6 +52,8 @@ CommandLine ReadCommandLine(int argc, const char* const* argv);
 std::string CommandLineUsage(std::string_view program);
 // The usage and what each option does, for --help.
 std::string CommandLineHelp(std::string_view program);
+// "Grubbleton 1.0.1": what --version prints, the version the package and the manual carry.
+std::string VersionLine();
 
 // The options for this run: the file's, with what the command line says instead.
 PlayerOptions OptionsForThisRun(PlayerOptions fromFile, const CommandLine& commandLine);

@@ -46,6 +46,19 @@ if grep -q 'повреждён' <<<"$won"; then
 fi
 [ -s "$HOME/.local/share/grubbleton/Saved.cfg" ] || fail grbsim "no Saved.cfg in the home"
 
+echo "== grubbleton: --version says the package's version, an unknown option is refused"
+new_home options
+version="$(QT_QPA_PLATFORM=offscreen "$root/usr/games/grubbleton" --version)" ||
+    fail options "--version ended with an error"
+package_version="$(dpkg-deb -f "$deb" Version)"
+[ "$version" = "Grubbleton ${package_version%%-*}" ] ||
+    fail options "--version said \"$version\", the package is $package_version"
+status=0
+QT_QPA_PLATFORM=offscreen "$root/usr/games/grubbleton" --bogus >/dev/null 2>"$HOME/refused" ||
+    status=$?
+[ "$status" -eq 2 ] && grep -q -- '--bogus' "$HOME/refused" && grep -q 'Использование' "$HOME/refused" ||
+    fail options "--bogus: status $status, $(cat "$HOME/refused")"
+
 echo "== grbedit: the installed level editor starts and stays up"
 new_home grbedit
 status=0

@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "OptionsFolder.h"
+#include "Version.h"
 
 namespace grb::test {
 namespace {
@@ -41,12 +42,12 @@ TEST(CommandLineTest, TheGamesOptionsAreTakenAndTheRestLeftForQt) {
          {"g", "-platform", "offscreen", "-style", "fusion"}},
         // The last word counts.
         {{"g", "--zoom", "1", "--zoom=3"}, 3, {}, false, {"g"}},
-        // Options that only begin like the game's are Qt's.
-        {{"g", "--zoomed", "--full-screen-now", "--platform=xcb"},
+        // Qt's own options with two dashes are Qt's.
+        {{"g", "--platform=xcb", "--style", "fusion", "--reverse"},
          {},
          {},
          false,
-         {"g", "--zoomed", "--full-screen-now", "--platform=xcb"}},
+         {"g", "--platform=xcb", "--style", "fusion", "--reverse"}},
         {{"g", "--help", "-style", "fusion"}, {}, {}, true, {"g", "-style", "fusion"}},
         {{}, {}, {}, false, {"grubbleton"}},
     };
@@ -64,7 +65,11 @@ TEST(CommandLineTest, TheGamesOptionsAreTakenAndTheRestLeftForQt) {
     EXPECT_TRUE(skipping.skipIntro);
     EXPECT_EQ(skipping.zoom, 2);
     EXPECT_EQ(skipping.qtArguments, (std::vector<std::string>{"g", "-style", "fusion"}));
-    EXPECT_FALSE(Read({"g", "--skip-intro=no"}).skipIntro) << "no value is taken";
+    EXPECT_TRUE(Read({"g", "--skip-intro=no"}).fault) << "no value is taken";
+    EXPECT_TRUE(Read({"g", "--version"}).version);
+    EXPECT_EQ(VersionLine(), "Grubbleton " + std::to_string(kVersion.major) + "." +
+                                 std::to_string(kVersion.minor) + "." +
+                                 std::to_string(kVersion.revision));
 }
 
 // A level set's folder is taken as written, spaces and Cyrillic letters included; the rest
@@ -78,7 +83,6 @@ TEST(CommandLineTest, TheLevelSetFolderIsTakenAsWritten) {
         {{"g", "--levels", "Мои уровни"}, "Мои уровни", {"g"}},
         {{"g", "--levels=/home/игрок/Набор 1", "--zoom", "2"}, "/home/игрок/Набор 1", {"g"}},
         {{"g", "-style", "fusion", "--levels", "-style"}, "-style", {"g", "-style", "fusion"}},
-        {{"g", "--levelset", "a"}, {}, {"g", "--levelset", "a"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -113,6 +117,12 @@ TEST(CommandLineTest, ABadOrMissingValueIsToldPlainly) {
         {{"g", "--zoom", "2", "--full-screen=stretch"},
          "Неверное значение параметра --full-screen: «stretch». Допустимы scaled (масштабировать "
          "картинку) и switch (переключать режим экрана)."},
+        // Options that only begin like the game's, or like Qt's, are mistyped.
+        {{"g", "--bogus"}, "Неизвестный параметр: --bogus."},
+        {{"g", "--zoomed", "2"}, "Неизвестный параметр: --zoomed."},
+        {{"g", "--levelset", "a"}, "Неизвестный параметр: --levelset."},
+        {{"g", "-style", "fusion", "--styles=fusion"}, "Неизвестный параметр: --styles=fusion."},
+        {{"g", "--"}, "Неизвестный параметр: --."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -129,8 +139,8 @@ TEST(CommandLineTest, TheUsageNamesTheProgramAndEveryOption) {
     EXPECT_TRUE(usage.starts_with("Использование: grubbleton ")) << usage;
     const std::string help = CommandLineHelp("grubbleton");
     EXPECT_TRUE(help.starts_with(usage + "\n")) << help;
-    for (const char* option :
-         {"--zoom", "--full-screen", "scaled|switch", "--levels", "--skip-intro", "--help"}) {
+    for (const char* option : {"--zoom", "--full-screen", "scaled|switch", "--levels",
+                               "--skip-intro", "--version", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
