@@ -81,7 +81,11 @@ void LoadSavedLevel(Game& game) {
         return;
     }
     const std::optional<std::int16_t> level = UnscrambleLevel(ItemReader(*content).ReadText());
-    if (!level) {
+    // A number no level has is damage too: starting it left an empty board and told the player
+    // to reinstall the game. The game goes on as it was.
+    const int count = game.module().intLevelCount;
+    if (!level || *level < 1 ||
+        (count > 0 ? *level > count : !std::filesystem::exists(game.LevelPath(*level), error))) {
         ShowMessageHoldingGame(game, SavedOutOfRange());
         return;
     }

@@ -208,7 +208,11 @@ void frmMain::Form_Load() {
         PrefersScaledFullScreen() ? FullScreenKind::Scaled : FullScreenKind::Switch;
     const std::filesystem::path config = folders.PlayerFileToRead("Config.ini");
     const std::optional<std::string> fullScreen = ReadFirstItem(config);
-    if (!fullScreen) {
+    const std::optional<std::string> configBytes = ReadFileBytes(config);
+    // An empty Config.ini is the default (windowed), not an error: it holds nothing to lose.
+    const bool configEmpty =
+        configBytes && configBytes->find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!fullScreen && !configEmpty) {
         loadProblems_.push_back(SettingsProblem(folders, config));
     }
     // A damaged setting reads as windowed everywhere, so the check mark says what the display is.

@@ -101,17 +101,21 @@ const DamagedSave kDamagedSaves[] = {
      [](const auto& media) { WriteFile(Saved(media), "\"" + ScrambleLevel(2).substr(0, 9)); },
      {kSavedOutOfRange},
      std::nullopt},
-    // Cut early, the digits left read as the root of another level: that level is started, and
-    // without its file the damaged level message comes first.
+    // Cut early, the digits left read as the root of a level there is not.
     {"TruncatedEarly",
      [](const auto& media) { WriteFile(Saved(media), "\"" + ScrambleLevel(2).substr(0, 4)); },
-     {kLevelDamaged, kReady},
-     200},
-    // No number at all reads as level 0, which has no file (kept as the original reads it).
+     {kSavedOutOfRange},
+     std::nullopt},
+    // No number at all reads as level 0.
     {"BinaryNoise",
      [](const auto& media) { WriteFile(Saved(media), "x" + Noise(512, 3)); },
-     {kLevelDamaged, kReady},
-     0},
+     {kSavedOutOfRange},
+     std::nullopt},
+    // A well-formed number of a level the game does not have.
+    {"ALevelThereIsNot",
+     [](const auto& media) { WriteFile(Saved(media), "\"" + ScrambleLevel(4) + "\"\r\n"); },
+     {kSavedOutOfRange},
+     std::nullopt},
 };
 
 class DamagedSaveTest : public LevelFixture, public ::testing::WithParamInterface<DamagedSave> {

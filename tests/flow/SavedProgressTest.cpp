@@ -227,13 +227,25 @@ TEST_F(SavedProgressTest, UnquotedItemEndsAtCommaOrLineEnd) {
     }
 }
 
-TEST_F(SavedProgressTest, TextWithoutANumberLoadsLevelZero) {
+// A number that names no level of the game (none at all reads as 0) is damage: the load is
+// refused and play goes on; the last level loads.
+TEST_F(SavedProgressTest, ANumberThatNamesNoLevelIsRefused) {
     Enter(Situation::InPlay);
-    WriteFile(SavedFile(), "\"abc\"\r\n");
+    const std::int16_t playing = game.module().intLevel;
+    game.module().intLevelCount = 3;
+    for (const std::string& item : {std::string("abc"), ScrambleLevel(4)}) {
+        SCOPED_TRACE(item);
+        host.messages.clear();
+        WriteFile(SavedFile(), "\"" + item + "\"\r\n");
+        LoadSavedLevel(game);
+        EXPECT_EQ(game.module().intLevel, playing);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_NE(host.messages[0].find("Saved.cfg повреждён"), std::string::npos);
+        EXPECT_TRUE(game.IsRunning());
+    }
+    WriteFile(SavedFile(), "\"" + ScrambleLevel(3) + "\"\r\n");
     LoadSavedLevel(game);
-    EXPECT_EQ(game.module().intLevel, 0);
-    EXPECT_EQ(host.messages, (std::vector<std::string>{messages::LevelDamaged(), kReady}));
-    EXPECT_TRUE(game.IsRunning());
+    EXPECT_EQ(game.module().intLevel, 3);
 }
 
 struct FileFault {

@@ -249,6 +249,11 @@ private slots:
         Key(Qt::Key_F9, Qt::ControlModifier);
         QCOMPARE(LastMessage(), messages::Ready());
 
+        // An empty Config.ini is the default, windowed, without a word.
+        Open({{"P"}}, "2", "");
+        QVERIFY(services_->messages.empty());
+        QVERIFY(!window_->Action(MenuItem::mnuFullScreen)->isChecked());
+
         // Files the disk fails to read are told as files without access; the game starts.
         Open({{"P"}}, kUnreadable, kUnreadable);
         QCOMPARE(services_->messages.size(), std::size_t{2});
