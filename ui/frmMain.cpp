@@ -309,9 +309,10 @@ void frmMain::Fade(int from, int to) {
 }
 
 void frmMain::Choose(MenuItem item) {
-    // No command until the window has faded in: a shortcut reaches its action before any event
-    // filter sees the key.
-    if (!Action(item)->isEnabled() || !started_ || fading_) {
+    // No command but the way out until the window has faded in: a shortcut reaches its action
+    // before any event filter sees the key.
+    const bool ready = started_ && !fading_;
+    if (!Action(item)->isEnabled() || (!ready && item != MenuItem::Exit)) {
         return;
     }
     switch (item) {
