@@ -3,6 +3,7 @@
 #include "Gamepad.h"
 
 #include <QWidget>
+#include <QtGlobal>
 
 #include "ClipPlayer.h"
 #include "MusicPlayer.h"
@@ -24,6 +25,14 @@ grb::ClipPlayer* NewClipPlayer(QWidget* parent) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const grb::MediaPlayers* grb_media_players_2() {
+    // The sound server's client library writes its own notes to the terminal, among them
+    // "Failed to load cookie file" for each connection from a home it cannot write: they go to
+    // the system log instead, unless the player chose where they go.
+    if (!qEnvironmentVariableIsSet("PULSE_LOG_SYSLOG") &&
+        !qEnvironmentVariableIsSet("PULSE_LOG_JOURNAL") &&
+        !qEnvironmentVariableIsSet("PULSE_LOG_FILE")) {
+        qputenv("PULSE_LOG_SYSLOG", "1");
+    }
     grb::UseFfmpegMediaBackend();
     static const grb::MediaPlayers players{&NewSoundPlayer, &NewMusicPlayer, &NewClipPlayer,
                                            &grb::OpenGamepad};

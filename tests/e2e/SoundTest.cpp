@@ -42,14 +42,15 @@ int RunQuietly(const std::string& command) {
 
 // Starts a program with extra environment; the caller ends it.
 pid_t Start(const std::vector<std::string>& arguments,
-            const std::map<std::string, std::string>& env, const fs::path& output = "/dev/null") {
+            const std::map<std::string, std::string>& env, const fs::path& output = "/dev/null",
+            const fs::path& errors = "/dev/null") {
     const pid_t child = fork();
     if (child == 0) {
         for (const auto& [name, value] : env) {
             setenv(name.c_str(), value.c_str(), 1);
         }
         if (std::freopen(output.c_str(), "w", stdout) == nullptr ||
-            std::freopen("/dev/null", "w", stderr) == nullptr) {
+            std::freopen(errors.c_str(), "w", stderr) == nullptr) {
             _exit(126);
         }
         std::vector<char*> argv;
@@ -170,13 +171,19 @@ protected:
     }
 
     // The game with its sounds going to `server`; with its intro unless `skipIntro`.
-    void StartGame(const std::string& server, bool skipIntro = false) {
+    // `home`, when given, is the game's home; what it prints on the terminal goes to `errors`.
+    void StartGame(const std::string& server, bool skipIntro = false, const fs::path& home = {},
+                   const fs::path& errors = "/dev/null") {
         const std::string program = (folder_ / "game" / "grubbleton").string();
         std::vector<std::string> command{program};
         if (skipIntro) {
             command.push_back("--skip-intro");
         }
-        game_ = Start(command, {{"PULSE_SERVER", server}});
+        std::map<std::string, std::string> env{{"PULSE_SERVER", server}};
+        if (!home.empty()) {
+            env["HOME"] = home.string();
+        }
+        game_ = Start(command, env, "/dev/null", errors);
     }
 
     // Polls the screen until the condition holds; the moment it was first seen.
@@ -358,10 +365,16 @@ TEST_F(SoundTest, TypingMusicAndAnAppleAreHeardAtTheirMoments) {
 
 // The sound server ends while the music plays (a crash, the user's session restarting it): the
 // player is told once, and the game goes on silently, walks, eats an apple and ends as usual.
+// From a home where the sound server's cookie can be neither read nor written, the terminal
+// shows nothing of it.
 TEST_F(SoundTest, WhenTheSoundServerGoesAwayMidMusicTheGamePlaysOn) {
     StartSoundServer();
     ASSERT_FALSE(HasFatalFailure());
-    StartGame(serverAddress_, true);
+    const fs::path home = folder_ / "дом без настроек";
+    fs::create_directories(home);
+    std::ofstream(home / ".config") << "not a folder";
+    std::ofstream(home / ".pulse-cookie") << "";
+    StartGame(serverAddress_, true, home, folder_ / "terminal.txt");
     WaitFor([&] { return MainWindowShown(); }, 90s, "the main window");
     std::this_thread::sleep_for(2s);  // the music plays in the main window
     ASSERT_EQ(
@@ -387,6 +400,9 @@ TEST_F(SoundTest, WhenTheSoundServerGoesAwayMidMusicTheGamePlaysOn) {
     Key("ctrl+q");
     EXPECT_TRUE(Ended(game_, 30s)) << "the game did not end after Ctrl+Q";
     game_ = -1;
+    std::ifstream terminal(folder_ / "terminal.txt");
+    const std::string printed{std::istreambuf_iterator<char>(terminal), {}};
+    EXPECT_EQ(printed.find("cookie"), std::string::npos) << printed;
 }
 
 TEST_F(SoundTest, WithoutASoundServerTheGameIsSilentAndPlaysOn) {
