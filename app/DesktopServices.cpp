@@ -107,7 +107,7 @@ std::string DesktopServices::InputText(const std::string& prompt) {
 }
 
 void DesktopServices::Wait(float seconds) {
-    WaitSeconds(seconds);
+    WaitSeconds(seconds, &SecondsSinceMidnight, [this] { return skippingShow_; });
 }
 
 QWidget* DesktopServices::Window(GameWindow window) const {

@@ -35,6 +35,7 @@ public:
     void ShowMessage(const std::string& text) override;
     std::string InputText(const std::string& prompt) override;
     void Wait(float seconds) override;
+    void SkipShow(bool skip) override { skippingShow_ = skip; }
     void PlaceOnTop(GameWindow window, bool topmost) override;
 
     bool EnterFullScreenMode() override;
@@ -67,6 +68,7 @@ private:
     bool mediaPrepared_ = false;
     ClipPlayer* (*makeClip_)(QWidget* parent) = nullptr;
     std::string mediaMissing_;
+    bool skippingShow_ = false;
 };
 
 }  // namespace grb

@@ -19,19 +19,42 @@ void RunSteps(IntroStage& stage, Services& services, const GameFolders& folders)
     if (stage.IsFullScreen()) {
         services.PlaceOnTop(GameWindow::Splash, true);
     }
-    if (stage.SkipRequested()) {
-        stage.StartMusic(folders.DataFile("BackGround.mid"));
+    // A key or a click ends the intro after the step it came in: the music still starts, once.
+    bool musicStarted = false;
+    const auto startMusic = [&] {
+        if (!musicStarted) {
+            musicStarted = true;
+            stage.StartMusic(folders.DataFile("BackGround.mid"));
+        }
+    };
+    const auto skipped = [&] {
+        if (stage.SkipRequested()) {
+            startMusic();
+            return true;
+        }
+        return false;
+    };
+    if (skipped()) {
         return;
     }
     for (int i = 0; i < kLetterCount; ++i) {
         services.PlaySound("LetterType.wav");
         stage.ShowLetter(i);
         services.Wait(0.1f * static_cast<float>(static_cast<int>(services.Random() * 3.0f) + 1));
+        if (skipped()) {
+            return;
+        }
     }
     stage.ShowPresents();
     services.Wait(1.5f);
-    stage.StartMusic(folders.DataFile("BackGround.mid"));
+    if (skipped()) {
+        return;
+    }
+    startMusic();
     services.Wait(0.5f);
+    if (skipped()) {
+        return;
+    }
     stage.OpenClip(folders.DataFile("GrubbletonLogo.avi"));
     stage.ShowLogoFrame();
     stage.PlayClip();

@@ -34,6 +34,9 @@ public:
     // The main window is being unloaded: stop the music, restore the desktop's mode when full
     // screen is on, and end the program.
     virtual void Shutdown() = 0;
+    // The player has asked to skip the show (the intro, the closing advertisements): the wait
+    // under way ends now and the show's next waits pass at once, until the show is over.
+    virtual void SkipShow(bool skip) { (void)skip; }
 };
 
 }  // namespace grb

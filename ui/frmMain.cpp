@@ -453,6 +453,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (!input || widget == nullptr || widget->window() != this) {
         return QMainWindow::eventFilter(watched, event);
     }
+    if (exiting_ && !fading_ && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)) {
+        services_.SkipShow(true);  // a key or a click ends the closing advertisements
+        return true;
+    }
     if (fading_ || !started_) {
         return true;  // no input until the window has faded in
     }

@@ -2,6 +2,8 @@
 // clip and hands over to the main window; hidden afterwards, it keeps the music playing.
 #include "frmSplash.h"
 
+#include <QApplication>
+
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QIcon>
@@ -138,6 +140,7 @@ frmSplash::frmSplash(ProgramServices& services, GameFolders& folders, bool skipI
     page_ = new QWidget(this);
     page_->resize(size());
     stage_ = new PictureStage(this, page_);
+    qApp->installEventFilter(this);
 
     for (int i = 0; i < 9; ++i) {
         LabelLogoVelgaNorK[std::size_t(i)] =
@@ -242,7 +245,20 @@ void frmSplash::PlayClip() {
     Animation1->Play();
 }
 void frmSplash::ShowMainWindow() {
+    services_.SkipShow(false);  // the show is over: the game's own waits wait
     services_.ShowMainWindow();
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && widget != nullptr &&
+        widget->window() == this && isVisible() && introRun_ && !skipIntro_) {
+        skipIntro_ = true;
+        services_.SkipShow(true);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 void frmSplash::HideSplash() {
     hide();

@@ -45,6 +45,10 @@ public:
     // Where the clip stands in the logo frame; Animation1 is made there when the clip opens.
     static QRect ClipPlace();
 
+protected:
+    // A key or a click anywhere in the window skips the rest of the intro.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Form_Load();
     bool IsFullScreen() override;

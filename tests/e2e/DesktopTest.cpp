@@ -80,15 +80,18 @@ protected:
 
     // Starts the game without its intro (the end-to-end test of the real window watches it).
     void StartGame(const std::vector<std::string>& arguments,
-                   const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+                   const std::vector<std::pair<std::string, std::string>>& environment = {},
+                   bool skipIntro = true) {
         game_ = fork();
         if (game_ == 0) {
             for (const auto& [name, value] : environment) {
                 setenv(name.c_str(), value.c_str(), 1);
             }
             const std::string program = (folder_ / "grubbleton").string();
-            std::vector<char*> argv{const_cast<char*>(program.c_str()),
-                                    const_cast<char*>("--skip-intro")};
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            if (skipIntro) {
+                argv.push_back(const_cast<char*>("--skip-intro"));
+            }
             for (const std::string& argument : arguments) {
                 argv.push_back(const_cast<char*>(argument.c_str()));
             }
@@ -346,6 +349,36 @@ TEST_F(DesktopTest, AKeyRightAfterTheReadyMessageClosesIsPlayed) {
     EXPECT_TRUE(WaitUntil([&] { return PlayerColumn(at, kPlayerRow) == 2; }, 2s))
         << "the key pressed 15 ms after Enter was lost; the player stands in column "
         << PlayerColumn(at, kPlayerRow);
+}
+
+// A key during the intro goes straight to the main window; a key during the closing
+// advertisements ends the game (each shows for eight to ten seconds otherwise).
+TEST_F(DesktopTest, AKeySkipsTheIntroAndTheClosingAdvertisements) {
+    StartGame({"--zoom", "1"}, {}, false);
+    ASSERT_TRUE(WaitUntil([] { return VisibleGameWindows() > 0; }, 30s)) << "no splash";
+    std::this_thread::sleep_for(1s);  // the maker's name is being typed
+    RunCommand("xdotool key --clearmodifiers space");
+    const auto skipped = std::chrono::steady_clock::now();
+    const Window window = WaitForMainWindow(1);
+    ASSERT_NE(window, None) << "no main window";
+    EXPECT_LT(std::chrono::steady_clock::now() - skipped, 4s) << "the intro went on";
+
+    RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
+    RunCommand("xdotool key --clearmodifiers ctrl+q");
+    std::this_thread::sleep_for(2s);  // the fade to black, then the first advertisement
+    RunCommand("xdotool key --clearmodifiers space");
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (waitpid(game_, nullptr, WNOHANG) == game_) {
+                game_ = -1;
+                return true;
+            }
+            return false;
+        },
+        4s))
+        << "the advertisements went on";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 4s);
 }
 
 // A level set played from its own folder with --levels: its level, not the game's own of that

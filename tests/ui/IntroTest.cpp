@@ -1,6 +1,8 @@
 // The intro's order of events, its random pauses and its error path, on a recording stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,8 @@ public:
         char text[32];
         std::snprintf(text, sizeof text, "wait %.1f", seconds);
         log.push_back(text);
+        // A key or a click during this wait.
+        skip = skip || (skipAtWait > 0 && --skipAtWait == 0);
     }
     void StartMusic(const std::filesystem::path& file) override {
         log.push_back("music " + file.filename().string());
@@ -72,6 +76,7 @@ public:
 
     bool fullScreen = false;
     bool skip = false;
+    int skipAtWait = 0;  // the wait (counted from 1) during which a key asks to skip
     bool failMusic = false;
     bool failClip = false;
     bool failMain = false;
@@ -133,6 +138,31 @@ TEST_F(IntroTest, ASkippedIntroStartsTheMusicAndHandsOver) {
     ASSERT_EQ(silent.log.size(), 4u);
     EXPECT_EQ(silent.log[1].rfind("message Возникла ошибка №53", 0), 0u) << silent.log[1];
     EXPECT_EQ(silent.log.back(), "hide splash");
+}
+
+// A key or a click ends the intro after the step it came in; the music starts, and only once.
+TEST_F(IntroTest, AKeyDuringTheIntroEndsIt) {
+    const struct {
+        int wait;
+        std::vector<std::string> tail;  // the log from the wait on
+    } cases[] = {
+        {3, {"wait 0.1", "music BackGround.mid", "main window", "hide splash"}},
+        {10, {"wait 1.5", "music BackGround.mid", "main window", "hide splash"}},
+        {11, {"wait 0.5", "main window", "hide splash"}},
+        {12, {"wait 4.0", "main window", "hide splash"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wait);
+        RecordingStage keyed;
+        keyed.skipAtWait = c.wait;
+        RunIntro(keyed, keyed, *folders);
+        ASSERT_GE(keyed.log.size(), c.tail.size());
+        EXPECT_EQ(
+            std::vector<std::string>(keyed.log.end() - static_cast<std::ptrdiff_t>(c.tail.size()),
+                                     keyed.log.end()),
+            c.tail);
+        EXPECT_EQ(std::count(keyed.log.begin(), keyed.log.end(), "music BackGround.mid"), 1);
+    }
 }
 
 TEST_F(IntroTest, AFailureIsReportedAndTheMainWindowStillComes) {

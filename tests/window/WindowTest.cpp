@@ -69,9 +69,11 @@ public:
     ClipPlayer* MakeClip(QWidget*) override { return nullptr; }
     void ShowMainWindow() override {}
     void Shutdown() override { ++shutdowns; }
+    void SkipShow(bool skip) override { skips.push_back(skip); }
 
     SilentMusicPlayer music;
     std::vector<std::string> messages, prompts, sounds;
+    std::vector<bool> skips;
     std::deque<std::string> inputs;
     std::vector<bool> placements;
     std::vector<bool> modeSwitches;
@@ -274,6 +276,20 @@ private slots:
         early.Action(MenuItem::Run)->trigger();
         QVERIFY(services_->messages.empty());
         QCOMPARE(early.game().module().intLevel, std::int16_t{0});
+    }
+
+    void aKeyDuringTheClosingAdvertisementsSkipsThem() {
+        Open({{"P"}});
+        services_->onWait = [&] {
+            if (services_->waits.size() == 1) {
+                QTest::keyClick(QApplication::focusWidget() != nullptr
+                                    ? QApplication::focusWidget()
+                                    : static_cast<QWidget*>(window_.get()),
+                                Qt::Key_Space);
+            }
+        };
+        window_->Action(MenuItem::Exit)->trigger();
+        QCOMPARE(services_->skips, std::vector<bool>{true});
     }
 
     void menuItemsThroughAGame() {
