@@ -115,6 +115,17 @@ frmMain::frmMain(ProgramServices& services, GameFolders& folders, QWidget* paren
     orvaLabel_->setAutoFillBackground(true);
     orvaLabel_->hide();
     BuildMenus();
+    // Beside the menus, where the menu bar is empty: the board's pixels stay as they are.
+    playStatus_ = new QLabel(menuBar_);
+    playStatus_->setFont(menuBar_->font());
+    playStatus_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    playStatus_->setContentsMargins(0, 0, 6, 0);
+    // As high as the menus: the menu bar keeps its height.
+    playStatus_->setFixedSize(kClientWidth / 3, metrics::kMenuBarHeight);
+    menuBar_->setCornerWidget(playStatus_, Qt::TopRightCorner);
+    noticeTimer_.setSingleShot(true);
+    noticeTimer_.setInterval(2000);
+    connect(&noticeTimer_, &QTimer::timeout, this, [this] { ShowPlayStatus(); });
     LayOutPage();
     // The window keeps a fixed size (it grows only by the menu bar when the menus appear): a
     // tiling window manager then floats it instead of stretching it over the screen.
@@ -322,11 +333,17 @@ void frmMain::Choose(MenuItem item) {
         case MenuItem::mnuFullScreen:
             ToggleFullScreen();
             return;
-        default:
+        default: {
             driver_.CatchUp();
+            const int messagesBefore = messagesShown_;
             ChooseMenuItem(game_, item);
+            // A save tells of itself only when it fails; that it worked is said in passing.
+            if (item == MenuItem::mnuSaveLoadedLevel && messagesShown_ == messagesBefore) {
+                ShowNotice(tr("Уровень %1 сохранён").arg(game_.module().intLevel));
+            }
             driver_.AfterEvent();
             return;
+        }
     }
 }
 
@@ -418,10 +435,30 @@ void frmMain::ShowAdvert(const char* pictureFile) {
 
 void frmMain::FlushBoard() {
     picture1_->Refresh(game_.Picture1().TakeDirtyRects());
+    ShowPlayStatus();
+}
+
+void frmMain::ShowPlayStatus() {
+    if (noticeTimer_.isActive()) {
+        return;
+    }
+    const int level = game_.module().intLevel;
+    const QString text =
+        level > 0 ? tr("Уровень %1 · яблок: %2").arg(level).arg(game_.state().intApplesLeft)
+                  : QString();
+    if (playStatus_->text() != text) {
+        playStatus_->setText(text);
+    }
+}
+
+void frmMain::ShowNotice(const QString& text) {
+    noticeTimer_.start();
+    playStatus_->setText(text);
 }
 
 void frmMain::ShowMessage(const std::string& text) {
     FlushBoard();
+    ++messagesShown_;
     services_.ShowMessage(text);
 }
 

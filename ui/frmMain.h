@@ -46,6 +46,8 @@ public:
     GameDriver& driver() { return driver_; }
     QLabel* OrvaPicture() const { return orvaPicture_; }
     QLabel* OrvaLabel() const { return orvaLabel_; }
+    // The menu bar's right corner: the level in play and the apples left, or a short notice.
+    QLabel* PlayStatus() const { return playStatus_; }
 
     // A game controller's input, taken as the keyboard's is: once the window has faded in, and
     // a menu command only while its item is enabled.
@@ -103,6 +105,8 @@ private:
     void Fade(int from, int to);
     void SetBackground(int grey);
     void FlushBoard();
+    void ShowPlayStatus();
+    void ShowNotice(const QString& text);
 
     ProgramServices& services_;
     Game game_;
@@ -114,6 +118,9 @@ private:
     BoardView* picture1_ = nullptr;
     QLabel* orvaPicture_ = nullptr;
     QLabel* orvaLabel_ = nullptr;
+    QLabel* playStatus_ = nullptr;
+    QTimer noticeTimer_;  // how long a notice stays in the corner
+    int messagesShown_ = 0;
     std::array<QAction*, kMenuItemCount> actions_{};
     std::vector<QMenu*> topMenus_;
     QTimer timer4_;

@@ -25,6 +25,7 @@
 #include "SystemClock.h"
 #include "Version.h"
 #include "WaitSeconds.h"
+#include "WindowMetrics.h"
 #include "frmMain.h"
 
 namespace grb::test {
@@ -276,6 +277,25 @@ private slots:
         early.Action(MenuItem::Run)->trigger();
         QVERIFY(services_->messages.empty());
         QCOMPARE(early.game().module().intLevel, std::int16_t{0});
+    }
+
+    // The menu bar's corner tells the level and the apples left, and for a while that a save
+    // worked; a failed save says so in its message instead.
+    void theCornerTellsTheLevelApplesAndASave() {
+        Open({{"P**"}});
+        QCOMPARE(window_->PlayStatus()->text(), QString());
+        Key(Qt::Key_F9, Qt::ControlModifier);
+        QCOMPARE(window_->PlayStatus()->text(), QStringLiteral("Уровень 1 · яблок: 2"));
+        QCOMPARE(window_->MenuBar()->height(), metrics::kMenuBarHeight);
+        QLabel* corner = window_->PlayStatus();
+        QVERIFY(corner->isVisible());
+        QVERIFY(!corner->geometry().isEmpty());
+        QVERIFY(window_->MenuBar()->rect().contains(corner->geometry()));
+        Key(Qt::Key_F2);
+        QVERIFY(services_->messages.size() == 1);  // the ready message only
+        QCOMPARE(window_->PlayStatus()->text(), QStringLiteral("Уровень 1 сохранён"));
+        QTRY_COMPARE_WITH_TIMEOUT(window_->PlayStatus()->text(),
+                                  QStringLiteral("Уровень 1 · яблок: 2"), 4000);
     }
 
     void aKeyDuringTheClosingAdvertisementsSkipsThem() {
