@@ -261,4 +261,22 @@ std::string ActionShownName(PlayAction action) {
     return {};
 }
 
+std::string ControlsText(const PlayKeys& keys) {
+    std::string text = Translate("grb::KeyChoice", "Клавиши игры:") + "\n";
+    for (const PlayAction action : kPlayActions) {
+        text += "    " + ActionShownName(action) + " — " + KeyShownName(keys.Code(action)) + "\n";
+    }
+    text += "\n" + Translate("grb::KeyChoice", "Игровой пульт:") + "\n";
+    text += Translate("grb::KeyChoice",
+                      "    крестовина или левый стик — ходить и лазить\n"
+                      "    нижняя кнопка (A) — копать, закрыть сообщение\n"
+                      "    Start — пауза, Back — переиграть уровень\n");
+    text += "\n" + Translate("grb::KeyChoice", "Команды:") + "\n";
+    text += Translate("grb::KeyChoice",
+                      "    Ctrl+F9 — начать игру сначала, Ctrl+N — следующий уровень\n"
+                      "    F2 — сохранить уровень, F3 — загрузить сохранённый\n"
+                      "    F9 — переиграть уровень, F5 — пауза, Ctrl+Q — выйти");
+    return text;
+}
+
 }  // namespace grb

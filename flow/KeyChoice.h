@@ -61,5 +61,8 @@ std::string KeyShownName(int keyCode);
 std::string_view ActionFileName(PlayAction action);
 // The action's name as the player reads it: "Влево", "Копать".
 std::string ActionShownName(PlayAction action);
+// «Управление»: the play keys as chosen, the game controller's buttons and the command keys,
+// one group a line.
+std::string ControlsText(const PlayKeys& keys);
 
 }  // namespace grb

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
@@ -189,6 +190,10 @@ void frmMain::BuildMenus() {
     // The settings are the window's own business, not the game's: no menu item of the rules.
     QAction* settings = topMenus_[1]->addAction(tr("&Настройки..."));
     connect(settings, &QAction::triggered, this, [this] { OpenSettings(); });
+    // So is the list of the keys: before «О программе...».
+    auto* controls = new QAction(tr("&Управление..."), topMenus_[2]);
+    topMenus_[2]->insertAction(Action(MenuItem::mnuAbout), controls);
+    connect(controls, &QAction::triggered, this, [this] { ShowControls(); });
     Action(MenuItem::mnuFullScreen)->setCheckable(true);
     menuBar_->setNativeMenuBar(false);
     menuBar_->hide();
@@ -523,6 +528,25 @@ void frmMain::ChooseFromPad(MenuItem item) {
     if (started_ && !fading_ && !exiting_) {
         Choose(item);
     }
+}
+
+void frmMain::ShowControls() {
+    if (!started_ || fading_ || exiting_) {
+        return;
+    }
+    driver_.CatchUp();
+    const bool wasRunning = game_.IsRunning();
+    if (wasRunning) {
+        game_.FreezeGame();
+    }
+    QMessageBox box(QMessageBox::NoIcon, tr("Управление"),
+                    QString::fromStdString(ControlsText(options_.keys)), QMessageBox::Ok, this);
+    ExecModal(box);
+    if (wasRunning) {
+        game_.ResumeGame();
+    }
+    driver_.AfterEvent();
+    picture1_->setFocus();
 }
 
 void frmMain::OpenSettings() {

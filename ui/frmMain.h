@@ -59,6 +59,8 @@ public:
     const PlayerOptions& Options() const { return options_; }
     // Opens the settings window and applies and keeps what the player chose.
     void OpenSettings();
+    // «Справка → Управление...»: the play keys as chosen, the controller's buttons, the commands.
+    void ShowControls();
 
     // How long the fade-in takes; tests shorten it.
     void SetFadeMilliseconds(int milliseconds) { fadeMilliseconds_ = milliseconds; }

@@ -2,6 +2,8 @@
 // why, and the keys' names.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cctype>
 #include <optional>
 #include <string>
@@ -154,6 +156,23 @@ TEST(KeyChoiceTest, KeysAreShownInTheirPlayersWords) {
     for (const auto& c : cases) {
         EXPECT_EQ(KeyShownName(c.code), c.shown) << c.code;
     }
+}
+
+// «Управление» names the keys the player chose, each for its action, and the controller's buttons.
+TEST(KeyChoiceTest, TheControlsTextNamesTheChosenKeys) {
+    PlayKeys keys;
+    for (const auto& [action, name] :
+         {std::pair{PlayAction::Left, "A"}, std::pair{PlayAction::Right, "D"},
+          std::pair{PlayAction::Up, "W"}, std::pair{PlayAction::Down, "S"},
+          std::pair{PlayAction::Dig, "F"}}) {
+        keys.Set(action, KeyFromFileName(name));
+    }
+    const std::string text = ControlsText(keys);
+    for (const char* line : {"Влево — A\n", "Вправо — D\n", "Вверх — W\n", "Вниз — S\n",
+                             "Копать — F\n", "Start — пауза", "F2 — сохранить уровень"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+    EXPECT_NE(ControlsText(PlayKeys{}).find("Копать — Пробел"), std::string::npos);
 }
 
 }  // namespace

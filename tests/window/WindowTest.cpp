@@ -3,9 +3,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -296,6 +299,30 @@ private slots:
         QCOMPARE(window_->PlayStatus()->text(), QStringLiteral("Уровень 1 сохранён"));
         QTRY_COMPARE_WITH_TIMEOUT(window_->PlayStatus()->text(),
                                   QStringLiteral("Уровень 1 · яблок: 2"), 4000);
+    }
+
+    // «Справка» offers «Управление...» before «О программе...»: the chosen keys, with the game
+    // held while it is open.
+    void helpListsTheControls() {
+        Open({{"P.E"}});
+        const QList<QAction*> help = window_->MenuBar()->actions().at(2)->menu()->actions();
+        QCOMPARE(help.size(), 2);
+        QCOMPARE(help.at(0)->text(), QStringLiteral("&Управление..."));
+        QCOMPARE(help.at(1), window_->Action(MenuItem::mnuAbout));
+        Key(Qt::Key_F9, Qt::ControlModifier);
+        QString shown;
+        bool runningMeanwhile = true;
+        QTimer::singleShot(100, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            shown = box->text();
+            runningMeanwhile = window_->game().IsRunning();
+            box->accept();
+        });
+        help.at(0)->trigger();
+        QVERIFY(shown.contains(QStringLiteral("Копать — Пробел")));
+        QVERIFY(!runningMeanwhile);
+        QVERIFY(window_->game().IsRunning());
     }
 
     void aKeyDuringTheClosingAdvertisementsSkipsThem() {
