@@ -123,9 +123,12 @@ frmSettings::frmSettings(const PlayerOptions& current, const SettingsContext& co
     keysLayout->setColumnStretch(1, 1);
     layout->addWidget(keys);
 
-    controllerLine_ = new QLineEdit(context.controller, this);
-    controllerLine_->setReadOnly(true);
-    controllerLine_->setFocusPolicy(Qt::NoFocus);
+    // The controller's whole name and each button's use, wrapped rather than cut.
+    controllerLine_ = new QLabel(context.controller, this);
+    controllerLine_->setWordWrap(true);
+    controllerLine_->setTextFormat(Qt::PlainText);
+    controllerLine_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    controllerLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(controllerLine_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -192,8 +195,9 @@ void frmSettings::TakeKey(int qtKey) {
     const QString name = QKeySequence(qtKey).toString(QKeySequence::NativeText);
     const std::optional<std::string> refusal = KeyRefusal(keys_, action, code, name.toStdString());
     if (refusal) {
-        StopWaiting();
-        keyMessage_->setText(FromStd(*refusal));
+        // The button still listens: the next key may do, Esc gives up.
+        keyMessage_->setText(FromStd(*refusal) + QLatin1Char(' ') +
+                             tr("Нажмите другую клавишу или Esc."));
         return;
     }
     keys_.Set(action, code);

@@ -50,7 +50,7 @@ public:
     QPushButton* ResetButton() const { return resetButton_; }
     // Where a refused key's reason and the waiting for a key are told.
     QLabel* KeyMessage() const { return keyMessage_; }
-    QLineEdit* ControllerLine() const { return controllerLine_; }
+    QLabel* ControllerLine() const { return controllerLine_; }
     QPushButton* OkButton() const { return okButton_; }
     QPushButton* CancelButton() const { return cancelButton_; }
     // Whether a key button waits for the next key press.
@@ -78,7 +78,7 @@ private:
     std::array<QPushButton*, kPlayActions.size()> keyButtons_{};
     QPushButton* resetButton_ = nullptr;
     QLabel* keyMessage_ = nullptr;
-    QLineEdit* controllerLine_ = nullptr;
+    QLabel* controllerLine_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
 };

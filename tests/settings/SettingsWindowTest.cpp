@@ -60,7 +60,8 @@ private slots:
         QVERIFY(window->isVisible());
     }
 
-    // A refused key is told in the window, not in another; the action keeps its key.
+    // A refused key is told in the window, not in another; the action keeps its key and its
+    // button goes on listening until a key that will do, or Esc.
     void ARefusedKeyIsToldAndTheOldKeyKept() {
         const auto window = Open();
         QVERIFY(window);
@@ -85,14 +86,18 @@ private slots:
         for (const auto& c : cases) {
             const PlayerOptions before = window->Chosen();
             ChooseKey(*window, c.action, c.key);
-            QVERIFY(!window->IsWaitingForKey());
+            QVERIFY(window->IsWaitingForKey());
             if (c.told.isEmpty()) {
                 QVERIFY2(window->KeyMessage()->text().contains(QStringLiteral("не различает")),
                          qPrintable(window->KeyMessage()->text()));
             } else {
-                QCOMPARE(window->KeyMessage()->text(), c.told);
+                QCOMPARE(window->KeyMessage()->text(),
+                         c.told + QStringLiteral(" Нажмите другую клавишу или Esc."));
             }
             QCOMPARE(window->Chosen(), before);
+            QCOMPARE(window->KeyButton(c.action)->text(), QStringLiteral("Нажмите клавишу…"));
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            QVERIFY(!window->IsWaitingForKey());
             QCOMPARE(window->KeyButton(c.action)->text(),
                      QString::fromStdString(KeyShownName(before.keys.Code(c.action))));
             QVERIFY(window->isVisible());
@@ -150,7 +155,7 @@ private slots:
         QVERIFY(!window->ZoomChoice(3)->isEnabled());
         QVERIFY(!window->ZoomChoice(4)->isEnabled());
         QCOMPARE(window->ControllerLine()->text(), QStringLiteral("Контроллер не подключён"));
-        QVERIFY(window->ControllerLine()->isReadOnly());
+        QVERIFY(window->ControllerLine()->wordWrap());
 
         QTest::mouseClick(window->ScaledChoice(), Qt::LeftButton);
         QTest::mouseClick(window->ZoomChoice(2), Qt::LeftButton);
