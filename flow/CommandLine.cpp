@@ -210,6 +210,8 @@ PlayerOptions OptionsToSave(const PlayerOptions& fromFile, const PlayerOptions& 
     if (chosen.keys != shown.keys) {
         saved.keys = chosen.keys;
     }
+    saved.sounds = chosen.sounds;
+    saved.music = chosen.music;
     return saved;
 }
 

@@ -17,6 +17,10 @@ namespace {
 
 constexpr std::string_view kFullScreenName = "FullScreen";
 constexpr std::string_view kZoomName = "Zoom";
+constexpr std::string_view kSoundsName = "Sounds";
+constexpr std::string_view kMusicName = "Music";
+constexpr std::string_view kOnName = "On";
+constexpr std::string_view kOffName = "Off";
 constexpr std::string_view kSwitchName = "Switch";
 constexpr std::string_view kScaledName = "Scaled";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -91,6 +95,15 @@ ReadOptions ParseOptions(std::string_view text) {
                     FillIn(Translate("grb::PlayerOptions", "%1 — допустимы числа от 0 до 4"),
                            {Setting(kZoomName, value)}));
             }
+        } else if (SameIgnoringCase(name, kSoundsName) || SameIgnoringCase(name, kMusicName)) {
+            bool& on =
+                SameIgnoringCase(name, kSoundsName) ? read.options.sounds : read.options.music;
+            on = !SameIgnoringCase(value, kOffName);
+            if (!on || SameIgnoringCase(value, kOnName)) {
+                continue;
+            }
+            read.faults.push_back(FillIn(Translate("grb::PlayerOptions", "%1 — допустимы On и Off"),
+                                         {Setting(name, value)}));
         } else if (const std::optional<PlayAction> action = ActionNamed(name)) {
             const int code = KeyFromFileName(value);
             if (code == 0) {
@@ -172,7 +185,7 @@ std::string PlayerOptionsText(const PlayerOptions& options, std::string_view kep
         Translate("grb::PlayerOptions",
                   "Настройки игрока. FullScreen: Switch — переключать экран в режим 640 × 480, "
                   "Scaled — масштабировать картинку; Zoom: размер окна от 1 до 4 (0 — ещё не "
-                  "выбран).") +
+                  "выбран); Sounds и Music: On — звуки и музыка включены, Off — выключены.") +
         std::string(kLineEnd) + "; " +
         Translate("grb::PlayerOptions",
                   "Клавиши Left, Right, Up, Down и Dig (копать): Left, Right, Up, Down, Space, "
@@ -182,6 +195,8 @@ std::string PlayerOptionsText(const PlayerOptions& options, std::string_view kep
                     options.fullScreen == FullScreenKind::Scaled ? kScaledName : kSwitchName) +
             std::string(kLineEnd);
     text += Setting(kZoomName, std::to_string(options.zoom)) + std::string(kLineEnd);
+    text += Setting(kSoundsName, options.sounds ? kOnName : kOffName) + std::string(kLineEnd);
+    text += Setting(kMusicName, options.music ? kOnName : kOffName) + std::string(kLineEnd);
     for (const PlayAction action : kPlayActions) {
         text += Setting(ActionFileName(action), KeyFileName(options.keys.Code(action))) +
                 std::string(kLineEnd);

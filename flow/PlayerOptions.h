@@ -1,5 +1,5 @@
 // The player's options file, Options.ini beside Config.ini: how full screen is made, the window's
-// zoom and the five play keys, as readable "name=value" lines.
+// zoom, the five play keys and the sound and music switches, as readable "name=value" lines.
 #pragma once
 
 #include <string>
@@ -25,6 +25,9 @@ struct PlayerOptions {
     // The window's size as a multiple of the game's own; 0 while the player has chosen none.
     int zoom = 0;
     PlayKeys keys;
+    // The game's sounds and its music, each on or off («Параметры → Звуки», «Музыка»).
+    bool sounds = true;
+    bool music = true;
 
     bool operator==(const PlayerOptions&) const = default;
 };

@@ -23,9 +23,11 @@
 #include "KeyChoice.h"
 #include "KeyCodes.h"
 #include "LevelCommands.h"
+#include "MediaFailure.h"
 #include "MenuCommands.h"
 #include "Messages.h"
 #include "ModalWindows.h"
+#include "MusicPlayer.h"
 #include "PictureScale.h"
 #include "Settings.h"
 #include "TextFit.h"
@@ -190,6 +192,13 @@ void frmMain::BuildMenus() {
     // The settings are the window's own business, not the game's: no menu item of the rules.
     QAction* settings = topMenus_[1]->addAction(tr("&Настройки..."));
     connect(settings, &QAction::triggered, this, [this] { OpenSettings(); });
+    topMenus_[1]->addSeparator();
+    soundsAction_ = topMenus_[1]->addAction(tr("&Звуки"));
+    soundsAction_->setCheckable(true);
+    connect(soundsAction_, &QAction::triggered, this, [this](bool on) { SwitchSounds(on); });
+    musicAction_ = topMenus_[1]->addAction(tr("&Музыка"));
+    musicAction_->setCheckable(true);
+    connect(musicAction_, &QAction::triggered, this, [this](bool on) { SwitchMusic(on); });
     // So is the list of the keys: before «О программе...».
     auto* controls = new QAction(tr("&Управление..."), topMenus_[2]);
     topMenus_[2]->insertAction(Action(MenuItem::mnuAbout), controls);
@@ -298,6 +307,8 @@ void frmMain::Timer4_Timer() {
     picture1_->show();
     picture1_->setFocus();
     started_ = true;
+    soundsAction_->setChecked(options_.sounds);
+    musicAction_->setChecked(options_.music);
     emit Started();
     const std::vector<std::string> problems = std::move(loadProblems_);
     for (const std::string& problem : problems) {
@@ -547,6 +558,35 @@ void frmMain::ShowControls() {
     }
     driver_.AfterEvent();
     picture1_->setFocus();
+}
+
+void frmMain::SwitchSounds(bool on) {
+    options_.sounds = on;
+    fileOptions_.sounds = on;
+    std::error_code error;
+    if (!WritePlayerOptions(game_.folders(), fileOptions_, error)) {
+        ShowMessageHoldingGame(game_, PlayerOptionsWriteProblem(game_.folders(), error));
+    }
+    soundsAction_->setChecked(on);
+}
+
+void frmMain::SwitchMusic(bool on) {
+    options_.music = on;
+    fileOptions_.music = on;
+    std::error_code error;
+    if (!WritePlayerOptions(game_.folders(), fileOptions_, error)) {
+        ShowMessageHoldingGame(game_, PlayerOptionsWriteProblem(game_.folders(), error));
+    }
+    musicAction_->setChecked(on);
+    if (!on) {
+        services_.Music().Stop();
+        return;
+    }
+    try {
+        services_.Music().OpenAndPlay(game_.folders().DataFile("BackGround.mid"));
+    } catch (const MediaFailure& failure) {
+        ShowMessageHoldingGame(game_, messages::StartupError(failure.code(), failure.what()));
+    }
 }
 
 void frmMain::OpenSettings() {

@@ -61,6 +61,11 @@ public:
     void OpenSettings();
     // «Справка → Управление...»: the play keys as chosen, the controller's buttons, the commands.
     void ShowControls();
+    // «Параметры → Звуки», «Музыка»: switched and kept in Options.ini.
+    void SwitchSounds(bool on);
+    void SwitchMusic(bool on);
+    QAction* SoundsAction() const { return soundsAction_; }
+    QAction* MusicAction() const { return musicAction_; }
 
     // How long the fade-in takes; tests shorten it.
     void SetFadeMilliseconds(int milliseconds) { fadeMilliseconds_ = milliseconds; }
@@ -70,7 +75,12 @@ public:
     float Clock() override { return driver_.Clock(); }
     float Random() override { return services_.Random(); }
     void Randomize(float seed) override { services_.Randomize(seed); }
-    void PlaySound(std::string_view fileName) override { services_.PlaySound(fileName); }
+    // Silent while the player has switched the sounds off.
+    void PlaySound(std::string_view fileName) override {
+        if (options_.sounds) {
+            services_.PlaySound(fileName);
+        }
+    }
     void ShowMessage(const std::string& text) override;
     std::string InputText(const std::string& prompt) override;
     void Wait(float seconds) override { services_.Wait(seconds); }
@@ -121,6 +131,8 @@ private:
     QLabel* orvaPicture_ = nullptr;
     QLabel* orvaLabel_ = nullptr;
     QLabel* playStatus_ = nullptr;
+    QAction* soundsAction_ = nullptr;
+    QAction* musicAction_ = nullptr;
     QTimer noticeTimer_;  // how long a notice stays in the corner
     int messagesShown_ = 0;
     std::array<QAction*, kMenuItemCount> actions_{};

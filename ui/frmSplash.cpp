@@ -17,6 +17,7 @@
 #include "GameFonts.h"
 #include "MusicPlayer.h"
 #include "PictureScale.h"
+#include "PlayerOptions.h"
 #include "Settings.h"
 #include "TextFit.h"
 
@@ -229,7 +230,10 @@ void frmSplash::ShowPresents() {
     LabelLogoPresents->show();
 }
 void frmSplash::StartMusic(const std::filesystem::path& midiFile) {
-    services_.Music().OpenAndPlay(midiFile);
+    // Not for a player who has switched the music off.
+    if (ReadPlayerOptions(folders_, nullptr).music) {
+        services_.Music().OpenAndPlay(midiFile);
+    }
 }
 void frmSplash::OpenClip(const std::filesystem::path& aviFile) {
     if (Animation1 == nullptr) {

@@ -57,6 +57,24 @@ TEST_F(PlayerOptionsTest, TheFileIsReadableText) {
     }
 }
 
+// The sound and music switches: on unless the file says Off, in any case; written back as they are.
+TEST_F(PlayerOptionsTest, TheSoundAndMusicSwitchesAreKept) {
+    WriteFile(OptionsPath(), "sounds = off\r\nMUSIC=Off\r\n");
+    std::string problem;
+    PlayerOptions read = ReadPlayerOptions(*folders, &problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_FALSE(read.sounds);
+    EXPECT_FALSE(read.music);
+    read.music = true;
+    std::error_code error;
+    ASSERT_TRUE(WritePlayerOptions(*folders, read, error));
+    const std::string text = ReadFile(OptionsPath());
+    EXPECT_NE(text.find("\r\nSounds=Off\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nMusic=On\r\n"), std::string::npos) << text;
+    EXPECT_EQ(ReadPlayerOptions(*folders, nullptr), read);
+    EXPECT_TRUE(PlayerOptions().sounds && PlayerOptions().music);
+}
+
 TEST_F(PlayerOptionsTest, AMissingFileGivesTheDefaultsSilently) {
     std::string problem = "left from before";
     EXPECT_EQ(ReadPlayerOptions(*folders, &problem), PlayerOptions());
@@ -118,6 +136,7 @@ TEST_F(PlayerOptionsTest, DamagedValuesGiveDefaultsAndAreNamed) {
         {"Left=W\r\nUp=Foo\r\n", defaults, {"Up=Foo", "такой клавиши игра не знает"}},
         {"Dig=F2\r\n", defaults, {"Dig=F2", "эту клавишу выбрать нельзя"}},
         {"Down=Tab\r\nZoom=9\r\n", defaults, {"Down=Tab", "Zoom=9"}},
+        {"Sounds=Quiet\r\n", defaults, {"Sounds=Quiet", "On и Off"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);

@@ -75,7 +75,11 @@ public:
     void Shutdown() override { ++shutdowns; }
     void SkipShow(bool skip) override { skips.push_back(skip); }
 
-    SilentMusicPlayer music;
+    struct RecordingMusic : MusicPlayer {
+        void OpenAndPlay(const std::filesystem::path&) override { calls.push_back("play"); }
+        void Stop() override { calls.push_back("stop"); }
+        std::vector<std::string> calls;
+    } music;
     std::vector<std::string> messages, prompts, sounds;
     std::vector<bool> skips;
     std::deque<std::string> inputs;
@@ -323,6 +327,29 @@ private slots:
         QVERIFY(shown.contains(QStringLiteral("Копать — Пробел")));
         QVERIFY(!runningMeanwhile);
         QVERIFY(window_->game().IsRunning());
+    }
+
+    // «Параметры → Звуки», «Музыка»: off, the rules' sounds are not played and the music
+    // stops; both kept in Options.ini; the music comes back when switched on.
+    void theSoundAndMusicSwitches() {
+        Open({{"P*"}});
+        QVERIFY(window_->SoundsAction()->isChecked());
+        QVERIFY(window_->MusicAction()->isChecked());
+        window_->SoundsAction()->trigger();
+        window_->MusicAction()->trigger();
+        QVERIFY(!window_->SoundsAction()->isChecked());
+        QCOMPARE(services_->music.calls, std::vector<std::string>{"stop"});
+        const std::string options = ReadText(media_ / "Options.ini");
+        QVERIFY(options.find("Sounds=Off") != std::string::npos);
+        QVERIFY(options.find("Music=Off") != std::string::npos);
+        Key(Qt::Key_F9, Qt::ControlModifier);
+        services_->sounds.clear();
+        Play(Qt::Key_Right);
+        Play(Qt::Key_Right);  // the apple
+        QCOMPARE(window_->game().state().intApplesLeft, std::int16_t{0});
+        QVERIFY(services_->sounds.empty());
+        window_->MusicAction()->trigger();
+        QCOMPARE(services_->music.calls, (std::vector<std::string>{"stop", "play"}));
     }
 
     void aKeyDuringTheClosingAdvertisementsSkipsThem() {
