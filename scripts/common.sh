@@ -115,7 +115,7 @@ start_copied_game() {
     for tries in $(seq 60); do
         for window in $(xdotool search --onlyvisible --name '^VelgaNorK Grubbleton$' 2>/dev/null); do
             if xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "$size"; then
-                xdotool windowfocus --sync "$window" 2>/dev/null || true
+                timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
                 xdotool mousemove 300 300 key ctrl+F9
                 if wait_for_message 10; then
                     xdotool key Return

@@ -106,7 +106,7 @@ play_level_1() {
         [ "$(pixel_brightness 300 8)" -gt 200 ] && break
         sleep 0.1
     done
-    xdotool windowfocus --sync "$MAIN" 2>/dev/null
+    timeout 5 xdotool windowfocus --sync "$MAIN" 2>/dev/null
     xdotool mousemove 300 300 key ctrl+F9
     local message=""
     for _ in $(seq 100); do

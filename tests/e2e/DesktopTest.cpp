@@ -153,7 +153,8 @@ protected:
     // Starts level 1 and waits until its floor is drawn at `scale` from the window's top left;
     // `closeKeys` closes the ready message.
     void StartLevel1(Window window, int scale, const std::string& closeKeys = "Return") {
-        RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
+        RunCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(window) +
+                   " 2>/dev/null");
         RunCommand("xdotool mousemove 1900 1070");
         RunCommand("xdotool key --clearmodifiers ctrl+F9");
         const Window ready = WaitForMessage(scale, 10s);
@@ -363,7 +364,7 @@ TEST_F(DesktopTest, AKeySkipsTheIntroAndTheClosingAdvertisements) {
     ASSERT_NE(window, None) << "no main window";
     EXPECT_LT(std::chrono::steady_clock::now() - skipped, 4s) << "the intro went on";
 
-    RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
+    RunCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
     RunCommand("xdotool key --clearmodifiers ctrl+q");
     std::this_thread::sleep_for(2s);  // the fade to black, then the first advertisement
     RunCommand("xdotool key --clearmodifiers space");
@@ -459,7 +460,7 @@ TEST_F(DesktopTest, WinsTheFirstLevelWithAVirtualController) {
     send("attach");
     const Window window = WaitForMainWindow(1);
     ASSERT_NE(window, None) << "no main window";
-    RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
+    RunCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
     RunCommand("xdotool mousemove 1900 1070");
     RunCommand("xdotool key --clearmodifiers ctrl+F9");
     ASSERT_NE(WaitForMessage(1, 5s), None) << "no ready message";

@@ -115,7 +115,8 @@ protected:
         return Trimmed(RunCommand("xdotool getwindowname " + window + " 2>/dev/null"));
     }
     void Key(const std::string& keys) const {
-        RunCommand("xdotool windowfocus --sync " + window_ + " key --clearmodifiers " + keys);
+        RunCommand("timeout 5 xdotool windowfocus --sync " + window_ + " key --clearmodifiers " +
+                   keys);
     }
     // The middle of a board cell on the screen.
     std::pair<int, int> Cell(int column, int row) const {
@@ -208,9 +209,9 @@ protected:
         // On a loaded machine a key can go to the name field's completion list instead (Return
         // then only closes the list): while the dialog is still open, the name is typed again.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            RunCommand("xdotool windowfocus --sync " + dialog + " key ctrl+a type --delay 20 '" +
-                       path.string() + "'");
-            RunCommand("xdotool windowfocus --sync " + dialog + " key Return");
+            RunCommand("timeout 5 xdotool windowfocus --sync " + dialog +
+                       " key ctrl+a type --delay 20 '" + path.string() + "'");
+            RunCommand("timeout 5 xdotool windowfocus --sync " + dialog + " key Return");
             if (WaitUntil([&] { return fs::exists(path) && fs::file_size(path) > 0; }, 10s)) {
                 return true;
             }
@@ -347,7 +348,7 @@ TEST_F(EditorEndToEndTest, ZoomsStopsAReplayAndAsksBeforeAddingToASet) {
     Key("ctrl+d");
     std::string box = question();
     ASSERT_FALSE(box.empty()) << "no question before adding";
-    RunCommand("xdotool windowfocus --sync " + box + " key Escape");
+    RunCommand("timeout 5 xdotool windowfocus --sync " + box + " key Escape");
     EXPECT_TRUE(WaitUntil([&] { return FindWindow("Добавить уровень в набор").empty(); }, 10s));
     EXPECT_EQ(ReadText(set / "Levels.ini"), "2\r\n");
     EXPECT_FALSE(fs::exists(set / "3.grb"));
@@ -355,7 +356,7 @@ TEST_F(EditorEndToEndTest, ZoomsStopsAReplayAndAsksBeforeAddingToASet) {
     Key("ctrl+d");
     box = question();
     ASSERT_FALSE(box.empty()) << "no question before adding";
-    RunCommand("xdotool windowfocus --sync " + box + " key Return");
+    RunCommand("timeout 5 xdotool windowfocus --sync " + box + " key Return");
     EXPECT_TRUE(WaitUntil([&] { return ReadText(set / "Levels.ini") == "3\r\n"; }, 10s));
     EXPECT_TRUE(fs::exists(set / "3.grb"));
     EXPECT_TRUE(WaitUntil(

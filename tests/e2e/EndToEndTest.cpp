@@ -187,7 +187,7 @@ TEST_F(EndToEndTest, PlaysTheFirstLevelWithRealKeys) {
         "xdotool search --onlyvisible --name 'VelgaNorK Grubbleton' 2>/dev/null | head -1");
     ASSERT_FALSE(window.empty());
     window.pop_back();
-    RunCommand("xdotool windowfocus --sync " + window + " 2>/dev/null");
+    RunCommand("timeout 5 xdotool windowfocus --sync " + window + " 2>/dev/null");
     // The mouse stays off the window: the keys reach it only while it has the keyboard, which
     // it must get back after each message.
     RunCommand("xdotool mousemove 1000 750");

@@ -196,7 +196,8 @@ protected:
         // The window takes commands once it has faded in: Ctrl+F9 until the ready message.
         Window ready = None;
         for (int attempt = 0; attempt < 20 && ready == None; ++attempt) {
-            RunCommand("xdotool windowfocus --sync " + std::to_string(main) + " 2>/dev/null");
+            RunCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(main) +
+                       " 2>/dev/null");
             RunCommand("xdotool key --clearmodifiers ctrl+F9");
             ready = WaitForWindow(metrics::kMessageWidth, metrics::kMessageHeight, 1s);
         }

@@ -234,7 +234,9 @@ protected:
         }
     }
     void FocusMainWindow() {
-        RunQuietly("xdotool search --onlyvisible --name 'VelgaNorK Grubbleton' windowfocus --sync");
+        RunQuietly(
+            "timeout 5 xdotool search --onlyvisible --name 'VelgaNorK Grubbleton' windowfocus "
+            "--sync");
         RunQuietly("xdotool mousemove 300 300");
     }
 
