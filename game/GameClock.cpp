@@ -1,6 +1,7 @@
 // The game's one clock: three timers in virtual milliseconds, one order for ticks due together.
 #include "GameClock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +42,18 @@ void GameClock::TimersChanged(const TimerIntervals& intervals) {
 }
 
 std::int64_t GameClock::RefillDue(float dugAt, std::int64_t from) const {
+    for (const Refill& known : refills_) {
+        if (known.dugAt == dugAt && known.from <= from) {
+            return std::max(known.due, from);
+        }
+    }
+    const std::int64_t due = FirstRefill(dugAt, from);
+    refills_[nextRefill_] = {dugAt, from, due};
+    nextRefill_ = (nextRefill_ + 1) % refills_.size();
+    return due;
+}
+
+std::int64_t GameClock::FirstRefill(float dugAt, std::int64_t from) const {
     const auto oldEnough = [&](std::int64_t ms) {
         return SecondsBetween(dugAt, ClockAt(ms)) > kHoleLifeSeconds;
     };

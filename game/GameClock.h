@@ -58,6 +58,7 @@ public:
     // Sets the time of day so that the clock reads `clock` at millisecond `ms`.
     void AnchorAt(std::int64_t ms, double clock) {
         startClock_ = clock - static_cast<double>(ms) / 1000.0;
+        refills_ = {};
     }
     bool InTick() const { return inTick_; }
 
@@ -92,10 +93,22 @@ private:
     // The timer due first (ties in GameTimer order) and when, among those due by `until`.
     std::optional<std::pair<GameTimer, std::int64_t>> Next(const Game& game,
                                                            std::int64_t until) const;
+    // RefillDue worked out from the clock itself.
+    std::int64_t FirstRefill(float dugAt, std::int64_t from) const;
 
     double startClock_;
     State state_;
     bool inTick_ = false;
+    // The refill millisecond of the last few holes asked about, by their time of day: the hole
+    // tick's due time is asked before every tick, and a search asks it at every step. Valid from
+    // `from` on, as the hole only grows older.
+    struct Refill {
+        float dugAt = -1.0f;
+        std::int64_t from = 0;
+        std::int64_t due = 0;
+    };
+    mutable std::array<Refill, 4> refills_{};
+    mutable std::size_t nextRefill_ = 0;
 };
 
 }  // namespace grb
