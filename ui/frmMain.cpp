@@ -560,23 +560,24 @@ void frmMain::ShowControls() {
     picture1_->setFocus();
 }
 
-void frmMain::SwitchSounds(bool on) {
-    options_.sounds = on;
-    fileOptions_.sounds = on;
+void frmMain::KeepFileOptions() {
     std::error_code error;
     if (!WritePlayerOptions(game_.folders(), fileOptions_, error)) {
         ShowMessageHoldingGame(game_, PlayerOptionsWriteProblem(game_.folders(), error));
     }
+}
+
+void frmMain::SwitchSounds(bool on) {
+    options_.sounds = on;
+    fileOptions_.sounds = on;
+    KeepFileOptions();
     soundsAction_->setChecked(on);
 }
 
 void frmMain::SwitchMusic(bool on) {
     options_.music = on;
     fileOptions_.music = on;
-    std::error_code error;
-    if (!WritePlayerOptions(game_.folders(), fileOptions_, error)) {
-        ShowMessageHoldingGame(game_, PlayerOptionsWriteProblem(game_.folders(), error));
-    }
+    KeepFileOptions();
     musicAction_->setChecked(on);
     if (!on) {
         services_.Music().Stop();

@@ -63,6 +63,8 @@ public:
     void ShowControls();
     // «Параметры → Звуки», «Музыка»: switched and kept in Options.ini.
     void SwitchSounds(bool on);
+    // Writes fileOptions_ to Options.ini, telling the player when that fails.
+    void KeepFileOptions();
     void SwitchMusic(bool on);
     QAction* SoundsAction() const { return soundsAction_; }
     QAction* MusicAction() const { return musicAction_; }
