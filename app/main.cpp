@@ -108,9 +108,18 @@ int main(int argc, char** argv) {
     const grb::PlayerOptions options =
         grb::OptionsForThisRun(grb::ReadPlayerOptions(*folders, nullptr), commandLine);
     int zoom = options.zoom;
+    const QScreen* screen = QGuiApplication::primaryScreen();
     if (zoom < 1) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
         zoom = screen != nullptr ? grb::FirstStartZoom(kWindowSize, grb::DeviceSize(*screen)) : 1;
+    }
+    // A window larger than the screen would hide the floor and the player below its edge.
+    if (screen != nullptr && zoom > grb::LargestFittingZoom(*screen)) {
+        const int largest = grb::LargestFittingZoom(*screen);
+        const QSize device = grb::DeviceSize(*screen);
+        std::fprintf(
+            stderr, "%s\n",
+            grb::ZoomTooLargeNotice(zoom, largest, device.width(), device.height()).c_str());
+        zoom = largest;
     }
     grb::SetWindowZoom(zoom);
     grb::SetScaledFullScreen(options.fullScreen == grb::FullScreenKind::Scaled);

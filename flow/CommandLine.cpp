@@ -188,6 +188,14 @@ std::string CommandLineHelp(std::string_view program) {
            "\n";
 }
 
+std::string ZoomTooLargeNotice(int asked, int largest, int screenWidth, int screenHeight) {
+    return FillIn(Translate("grb::CommandLine",
+                            "Окно в масштабе %1× не помещается на экране %2 × %3: оно открыто в "
+                            "масштабе %4×."),
+                  {std::to_string(asked), std::to_string(screenWidth), std::to_string(screenHeight),
+                   std::to_string(largest)});
+}
+
 PlayerOptions OptionsForThisRun(PlayerOptions fromFile, const CommandLine& commandLine) {
     if (commandLine.zoom) {
         fromFile.zoom = *commandLine.zoom;

@@ -55,6 +55,9 @@ std::string CommandLineHelp(std::string_view program);
 // "Grubbleton 1.0.1": what --version prints, the version the package and the manual carry.
 std::string VersionLine();
 
+// Said on the terminal when the zoom asked for makes a window larger than the screen.
+std::string ZoomTooLargeNotice(int asked, int largest, int screenWidth, int screenHeight);
+
 // The options for this run: the file's, with what the command line says instead.
 PlayerOptions OptionsForThisRun(PlayerOptions fromFile, const CommandLine& commandLine);
 

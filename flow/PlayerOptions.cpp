@@ -2,6 +2,8 @@
 // zoom and the five play keys, as readable "name=value" lines.
 #include "PlayerOptions.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -19,6 +21,7 @@ constexpr std::string_view kFullScreenName = "FullScreen";
 constexpr std::string_view kZoomName = "Zoom";
 constexpr std::string_view kSoundsName = "Sounds";
 constexpr std::string_view kMusicName = "Music";
+constexpr std::string_view kPlaceName = "Place";
 constexpr std::string_view kOnName = "On";
 constexpr std::string_view kOffName = "Off";
 constexpr std::string_view kSwitchName = "Switch";
@@ -32,6 +35,31 @@ std::optional<PlayAction> ActionNamed(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+// "X,Y": two whole numbers, either may be negative (a screen left of or above the first).
+std::optional<WindowPlace> PlaceFrom(std::string_view value) {
+    const std::size_t comma = value.find(',');
+    if (comma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto number = [](std::string_view text) -> std::optional<int> {
+        const std::string trimmed = TrimBlanks(text);
+        int parsed = 0;
+        const char* end = trimmed.data() + trimmed.size();
+        const auto [stop, error] = std::from_chars(trimmed.data(), end, parsed);
+        if (trimmed.empty() || error != std::errc() || stop != end || parsed < -100000 ||
+            parsed > 100000) {
+            return std::nullopt;
+        }
+        return parsed;
+    };
+    const std::optional<int> x = number(value.substr(0, comma));
+    const std::optional<int> y = number(value.substr(comma + 1));
+    if (!x || !y) {
+        return std::nullopt;
+    }
+    return WindowPlace{*x, *y};
 }
 
 std::optional<int> ZoomFrom(std::string_view value) {
@@ -94,6 +122,13 @@ ReadOptions ParseOptions(std::string_view text) {
                 read.faults.push_back(
                     FillIn(Translate("grb::PlayerOptions", "%1 — допустимы числа от 0 до 4"),
                            {Setting(kZoomName, value)}));
+            }
+        } else if (SameIgnoringCase(name, kPlaceName)) {
+            read.options.place = PlaceFrom(value);
+            if (!read.options.place) {
+                read.faults.push_back(FillIn(
+                    Translate("grb::PlayerOptions", "%1 — допустимы два целых числа через запятую"),
+                    {Setting(kPlaceName, value)}));
             }
         } else if (SameIgnoringCase(name, kSoundsName) || SameIgnoringCase(name, kMusicName)) {
             bool& on =
@@ -197,6 +232,11 @@ std::string PlayerOptionsText(const PlayerOptions& options, std::string_view kep
     text += Setting(kZoomName, std::to_string(options.zoom)) + std::string(kLineEnd);
     text += Setting(kSoundsName, options.sounds ? kOnName : kOffName) + std::string(kLineEnd);
     text += Setting(kMusicName, options.music ? kOnName : kOffName) + std::string(kLineEnd);
+    if (options.place) {
+        text += Setting(kPlaceName,
+                        std::to_string(options.place->x) + "," + std::to_string(options.place->y)) +
+                std::string(kLineEnd);
+    }
     for (const PlayAction action : kPlayActions) {
         text += Setting(ActionFileName(action), KeyFileName(options.keys.Code(action))) +
                 std::string(kLineEnd);

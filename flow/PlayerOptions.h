@@ -2,6 +2,7 @@
 // zoom, the five play keys and the sound and music switches, as readable "name=value" lines.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,6 +21,13 @@ enum class FullScreenKind { Switch, Scaled };
 
 inline constexpr int kLargestZoom = 4;
 
+// Where the window's top left stood on the desktop, in the desktop's pixels.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
 struct PlayerOptions {
     FullScreenKind fullScreen = FullScreenKind::Switch;
     // The window's size as a multiple of the game's own; 0 while the player has chosen none.
@@ -28,6 +36,8 @@ struct PlayerOptions {
     // The game's sounds and its music, each on or off («Параметры → Звуки», «Музыка»).
     bool sounds = true;
     bool music = true;
+    // Where the window stood when the game last closed; none before.
+    std::optional<WindowPlace> place;
 
     bool operator==(const PlayerOptions&) const = default;
 };

@@ -18,6 +18,9 @@ public:
     virtual void OpenAndPlay(const std::filesystem::path& midiFile) = 0;
     // Stops playback; harmless when nothing plays.
     virtual void Stop() = 0;
+    // Holds the music where it is (true) or lets it go on from there (false); harmless when
+    // nothing plays. A tune opened while paused starts paused.
+    virtual void Pause(bool paused) { (void)paused; }
     // `handler` is called, on the player's own thread, when the music stops on its own because
     // its output went away (the sound server ended, the device was unplugged).
     virtual void OnOutputLost(std::function<void()> handler) { (void)handler; }

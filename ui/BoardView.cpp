@@ -1,8 +1,10 @@
-// Picture1 on screen: shows the board surface and repaints only what was drawn on it.
+// Picture1 on screen: shows the board surface at a whole factor and repaints only what was
+// drawn on it.
 #include "BoardView.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace grb {
 
@@ -29,14 +31,30 @@ void BoardView::Refresh(const std::vector<DirtyRect>& rects) {
     for (const DirtyRect& dirty : rects) {
         const QRect rect(dirty.x, dirty.y, dirty.width, dirty.height);
         CopyFromSurface(rect);
-        update(rect);
+        update(QRect(rect.topLeft() * scale_, rect.size() * scale_));
     }
+}
+
+void BoardView::SetScale(int factor) {
+    factor = std::max(1, factor);
+    if (factor == scale_) {
+        return;
+    }
+    scale_ = factor;
+    setFixedSize(image_.size() * scale_);
+    update();
 }
 
 void BoardView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // Whole blocks: no smoothing between the board's pixels.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.scale(scale_, scale_);
     for (const QRect& rect : event->region()) {
-        painter.drawImage(rect.topLeft(), image_, rect);
+        // The board's pixels the rectangle touches, drawn whole.
+        const QRect source(QPoint(rect.left() / scale_, rect.top() / scale_),
+                           QPoint(rect.right() / scale_, rect.bottom() / scale_));
+        painter.drawImage(source.topLeft(), image_, source);
     }
 }
 

@@ -1,4 +1,5 @@
-// Picture1 on screen: shows the board surface and repaints only what was drawn on it.
+// Picture1 on screen: shows the board surface at a whole factor and repaints only what was
+// drawn on it.
 #pragma once
 
 #include <QImage>
@@ -17,6 +18,9 @@ public:
     // Copies the changed rectangles from the surface and schedules their repaint.
     void Refresh(const std::vector<DirtyRect>& rects);
     const QImage& image() const { return image_; }
+    // Each pixel of the board drawn as a block of factor × factor.
+    void SetScale(int factor);
+    int Scale() const { return scale_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,6 +30,7 @@ private:
 
     const Surface& surface_;
     QImage image_;
+    int scale_ = 1;
 };
 
 }  // namespace grb

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "PictureScale.h"
+
 namespace grb {
 
 namespace {
@@ -36,7 +38,7 @@ QFont GameFont(double points, bool bold, Lettering lettering) {
         {QString::fromLatin1(kLayoutFamily),
          QString::fromLatin1(lettering == Lettering::LatinOnly ? kLatinStandIn : kCyrillicStandIn),
          QString::fromLatin1(kLastFallback)});
-    font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+    font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)) * PictureScale());
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;

@@ -20,8 +20,9 @@ enum class Lettering {
 Lettering LetteringOf(const QString& text);
 
 // A font of the given size in points at 96 dots per inch, fixed in pixels so that the
-// windows' pixel layout holds whatever the screen's resolution. The layout's own face comes
-// first; where it is missing, a casual face that has the letters asked for stands in.
+// windows' pixel layout holds whatever the screen's resolution, times the picture's scale. The
+// layout's own face comes first; where it is missing, a casual face that has the letters asked for
+// stands in.
 QFont GameFont(double points, bool bold = false, Lettering lettering = Lettering::Any);
 
 // Whether the font is drawn by the face the layout was made for.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "GameFonts.h"
+#include "PictureScale.h"
 #include "ShellValues.h"
 #include "TextFit.h"
 #include "WindowMetrics.h"
@@ -224,32 +225,33 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
 ModalWindow::ModalWindow(QSize size, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setModal(true);
-    setFixedSize(size);
+    // Laid out in 1× pixels, shown at the picture's scale.
+    setFixedSize(Zoomed(size));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
     frame_ = new QFrame(this);
     frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    frame_->setLineWidth(1);
-    frame_->setGeometry(0, kFrameTop, size.width(), size.height() - kFrameTop);
+    frame_->setLineWidth(Zoomed(1));
+    frame_->setGeometry(Zoomed(QRect(0, kFrameTop, size.width(), size.height() - kFrameTop)));
 }
 
 ClickLabel* ModalWindow::MakeButton(const QString& richText, QRect geometry) {
     auto* button = new ClickLabel(frame_);
     button->setTextFormat(Qt::RichText);
     button->setText(richText);
-    button->setGeometry(geometry.translated(0, -kFrameTop));
+    button->setGeometry(Zoomed(geometry.translated(0, -kFrameTop)));
     button->setAlignment(Qt::AlignCenter);
     button->setFrameStyle(QFrame::Box | QFrame::Plain);
-    button->setLineWidth(1);
+    button->setLineWidth(Zoomed(1));
     button->setFont(GameFont(9.0, true, LetteringOf(richText)));
     QPalette colours = button->palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Base));
     colours.setColor(QPalette::WindowText, colours.color(QPalette::Text));
     button->setPalette(colours);
     button->setAutoFillBackground(true);
-    FitLineInLabel(*button, 1);  // the text stays clear of the border
+    FitLineInLabel(*button, Zoomed(1));  // the text stays clear of the border
     connect(button, &ClickLabel::clicked, this, [this] { Confirm(); });
     return button;
 }
@@ -286,7 +288,7 @@ void ModalWindow::keyPressEvent(QKeyEvent* event) {
 frmFormDialog::frmFormDialog(QWidget* parent)
     : ModalWindow(QSize(metrics::kMessageWidth, metrics::kMessageHeight), parent) {
     LabelOutput = new QLabel(frame());
-    LabelOutput->setGeometry(QRect(InFrame(12, 10), QSize(265, 109)));
+    LabelOutput->setGeometry(Zoomed(QRect(InFrame(12, 10), QSize(265, 109))));
     LabelOutput->setTextFormat(Qt::PlainText);
     LabelOutput->setWordWrap(true);
     LabelOutput->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -299,14 +301,14 @@ frmFormDialog::frmFormDialog(QWidget* parent)
 frmFormInput::frmFormInput(QWidget* parent)
     : ModalWindow(QSize(metrics::kInputWidth, metrics::kInputHeight), parent) {
     LabelInput = new QLabel(frame());
-    LabelInput->setGeometry(QRect(InFrame(16, 14), QSize(381, 21)));
+    LabelInput->setGeometry(Zoomed(QRect(InFrame(16, 14), QSize(381, 21))));
     LabelInput->setTextFormat(Qt::PlainText);
     const QString prompt = QString::fromStdString(Shell().strInputPrompt);
     LabelInput->setFont(GameFont(8.25, false, LetteringOf(prompt)));
     LabelInput->setText(prompt);
     FitLineInLabel(*LabelInput, 0);
     TextInput = new QLineEdit(frame());
-    TextInput->setGeometry(QRect(InFrame(16, 34), QSize(353, 21)));
+    TextInput->setGeometry(Zoomed(QRect(InFrame(16, 34), QSize(353, 21))));
     TextInput->setFont(GameFont(8.25));
     connect(TextInput, &QLineEdit::returnPressed, this, [this] { Confirm(); });
     Label3 = MakeButton(QStringLiteral("&gt;&gt;"), QRect(376, 34, 21, 21));

@@ -1,17 +1,20 @@
 // The picture's scale and full screen that keeps the desktop's mode.
 #include "PictureScale.h"
 
-#include <QtGui/private/qhighdpiscaling_p.h>
 #include <QApplication>
-#include <QBackingStore>
 #include <QEvent>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "PlayerOptions.h"
 #include "ProgramServices.h"
+#include "WindowMetrics.h"
 
 namespace grb {
 
@@ -22,13 +25,71 @@ int g_windowZoom = 1;
 bool g_scaledFullScreen = false;
 bool g_modeSwitched = false;
 
-// Qt warns when the factor changes while windows exist; here that is the point, and every
-// window shown is repainted at once.
-void QuietFactorWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.contains(QLatin1String("QHighDpiScaling::setFactor"))) {
+// The platform's style with every measure (margins, frames, indicators, icons) times the
+// factor; at 1× it is the platform's style itself.
+class ZoomStyle : public QProxyStyle {
+public:
+    ZoomStyle(QStyle* base, int factor) : QProxyStyle(base), factor_(factor) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        return QProxyStyle::pixelMetric(metric, option, widget) * factor_;
+    }
+
+private:
+    int factor_;
+};
+
+// The classes whose fonts a platform may set apart from the application's.
+constexpr std::array<const char*, 4> kFontClasses{"QMenu", "QMenuBar", "QMessageBox", "QToolTip"};
+
+// What the program looks like at 1×, taken before the first change.
+struct BaseLook {
+    QString styleName;
+    QFont font;
+    std::array<QFont, kFontClasses.size()> classFonts;
+};
+
+const BaseLook& Base() {
+    static const BaseLook look = [] {
+        BaseLook taken;
+        taken.styleName = QApplication::style()->name();
+        if (taken.styleName.isEmpty()) {
+            taken.styleName = QStringLiteral("Fusion");
+        }
+        taken.font = QApplication::font();
+        for (std::size_t i = 0; i < kFontClasses.size(); ++i) {
+            taken.classFonts[i] = QApplication::font(kFontClasses[i]);
+        }
+        return taken;
+    }();
+    return look;
+}
+
+QFont ScaledFont(QFont font, int factor) {
+    if (font.pixelSize() > 0) {
+        font.setPixelSize(font.pixelSize() * factor);
+    } else {
+        font.setPointSizeF(font.pointSizeF() * factor);
+    }
+    return font;
+}
+
+// The application's fonts and style at the factor; the windows shown are polished anew.
+void ApplyToApplication(int factor) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return;
     }
-    qt_message_output(type, context, text);
+    const BaseLook& base = Base();
+    QApplication::setFont(ScaledFont(base.font, factor));
+    for (std::size_t i = 0; i < kFontClasses.size(); ++i) {
+        QApplication::setFont(ScaledFont(base.classFonts[i], factor), kFontClasses[i]);
+    }
+    QStyle* platform = QStyleFactory::create(base.styleName);
+    if (platform == nullptr) {
+        platform = QStyleFactory::create(QStringLiteral("Fusion"));
+    }
+    QApplication::setStyle(new ZoomStyle(platform, factor));
 }
 
 }  // namespace
@@ -54,21 +115,29 @@ int FirstStartZoom(QSize window, QSize screen) {
 
 void SetPictureScale(int factor) {
     factor = std::clamp(factor, 1, 8);
-    if (factor == g_scale) {
-        return;
+    static bool applied = false;
+    if (factor != g_scale || !applied) {
+        applied = true;
+        g_scale = factor;
+        ApplyToApplication(factor);
     }
-    g_scale = factor;
-    const QtMessageHandler previous = qInstallMessageHandler(QuietFactorWarning);
-    QHighDpiScaling::setGlobalFactor(factor);
-    qInstallMessageHandler(previous);
-    // The windows keep their size in the program's pixels; their buffers take the new one in
-    // device pixels, and everything is drawn again at the new scale.
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->backingStore() != nullptr) {
-            window->backingStore()->resize(window->size());
-            window->update();
-        }
-    }
+    emit ScaleChanges().Rescaled(factor);
+}
+
+ScaleNotice& ScaleChanges() {
+    static ScaleNotice notice;
+    return notice;
+}
+
+QSize MainWindowSize() {
+    return {metrics::kMainWidth, metrics::kMainHeight};
+}
+
+int LargestFittingZoom(const QScreen& screen) {
+    // Room for a panel or a task bar below the window.
+    constexpr int kPanelRoom = 40;
+    return std::min(kLargestZoom, LargestFittingFactor(MainWindowSize(),
+                                                       DeviceSize(screen) - QSize(0, kPanelRoom)));
 }
 
 int PictureScale() {
@@ -114,6 +183,7 @@ PictureStage::PictureStage(QWidget* window, QWidget* page)
     backdrop_->setAutoFillBackground(true);
     backdrop_->hide();
     page->parentWidget()->installEventFilter(this);
+    connect(&ScaleChanges(), &ScaleNotice::Rescaled, this, [this] { PlacePage(); });
 }
 
 void PictureStage::Enter() {
@@ -123,14 +193,9 @@ void PictureStage::Enter() {
     QScreen* screen =
         window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
     if (!on_) {
-        normalGeometry_ = window_->geometry();
-        pageSize_ = page_->size();
-        minimumSize_ = window_->minimumSize();
-        maximumSize_ = window_->maximumSize();
+        normalPlace_ = window_->pos();
     }
     on_ = true;
-    const int factor = screen != nullptr ? LargestFittingFactor(kModeSize, DeviceSize(*screen)) : 1;
-    SetPictureScale(factor);
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     backdrop_->show();
@@ -143,7 +208,7 @@ void PictureStage::Enter() {
     if (screen != nullptr) {
         window_->setGeometry(screen->geometry());
     }
-    PlacePage();
+    SetPictureScale(screen != nullptr ? LargestFittingFactor(kModeSize, DeviceSize(*screen)) : 1);
 }
 
 void PictureStage::Leave() {
@@ -153,12 +218,10 @@ void PictureStage::Leave() {
     on_ = false;
     backdrop_->hide();
     page_->move(0, 0);
-    page_->resize(pageSize_);
-    SetPictureScale(WindowZoom());
     window_->showNormal();
-    window_->setMinimumSize(minimumSize_);
-    window_->setMaximumSize(maximumSize_);
-    window_->setGeometry(normalGeometry_);
+    // The window lays itself out again at its zoom, which may have been changed meanwhile.
+    SetPictureScale(WindowZoom());
+    window_->move(normalPlace_);
 }
 
 QPoint PictureStage::PageOffset() const {
@@ -166,7 +229,8 @@ QPoint PictureStage::PageOffset() const {
     if (stage == nullptr) {
         return {};
     }
-    return {(stage->width() - kModeSize.width()) / 2, (stage->height() - kModeSize.height()) / 2};
+    const QSize picture = Zoomed(kModeSize);
+    return {(stage->width() - picture.width()) / 2, (stage->height() - picture.height()) / 2};
 }
 
 void PictureStage::PlacePage() {
@@ -175,7 +239,7 @@ void PictureStage::PlacePage() {
     }
     backdrop_->setGeometry(page_->parentWidget()->rect());
     // What lies beyond a 640 × 480 screen is not seen.
-    page_->setGeometry(QRect(PageOffset(), kModeSize));
+    page_->setGeometry(QRect(PageOffset(), Zoomed(kModeSize)));
 }
 
 bool PictureStage::eventFilter(QObject* watched, QEvent* event) {

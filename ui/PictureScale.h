@@ -2,6 +2,11 @@
 // whole blocks, the texts drawn at the scaled size), and full screen that keeps the desktop's
 // mode: the window fills its screen in black and shows what a 640 × 480 screen would show,
 // scaled by the largest whole factor that fits, in the middle.
+//
+// The scale is the program's own: the windows are laid out in 1× pixels times the factor, their
+// fonts are the 1× fonts times the factor, and the style's measures (margins, frames, menu
+// items) are the platform style's times the factor. A window that lives through a change lays
+// itself out again when told (ScaleChanges()).
 #pragma once
 
 #include <QObject>
@@ -27,9 +32,38 @@ int LargestFittingFactor(QSize picture, QSize screen);
 // height and fits its width, at least 1, at most 4.
 int FirstStartZoom(QSize window, QSize screen);
 
-// Draws every window of the program at the factor from now on and repaints those shown.
+// Draws every window of the program at the factor from now on: the application's fonts and
+// style take it at once, and the windows that lay themselves out are told, also when the factor
+// stays the same (a window leaving full screen lays itself out again at the same factor).
 void SetPictureScale(int factor);
 int PictureScale();
+
+// Tells of every SetPictureScale, after the fonts and the style have taken the factor.
+class ScaleNotice : public QObject {
+    Q_OBJECT
+signals:
+    void Rescaled(int factor);
+};
+ScaleNotice& ScaleChanges();
+
+// Lengths, places and sizes in 1× pixels at the picture's scale.
+inline int Zoomed(int length) {
+    return length * PictureScale();
+}
+inline QPoint Zoomed(QPoint point) {
+    return point * PictureScale();
+}
+inline QSize Zoomed(QSize size) {
+    return size * PictureScale();
+}
+inline QRect Zoomed(QRect rect) {
+    return {Zoomed(rect.topLeft()), Zoomed(rect.size())};
+}
+
+// The main window's size at 1× with its menus shown.
+QSize MainWindowSize();
+// The largest zoom, 1 to 4, whose main window fits on the screen with room for a panel below.
+int LargestFittingZoom(const QScreen& screen);
 
 // The player's choices: the windowed game's zoom (1 to 4) and whether full screen keeps the
 // desktop's mode and scales the picture instead of switching the display to 640 × 480.
@@ -47,8 +81,10 @@ bool IsModeSwitched();
 QSize DeviceSize(const QScreen& screen);
 
 // Full screen without a mode switch for one window. The window's content is one page widget
-// at the window's top left; on entering, the window fills the screen it is on, black, and the
-// page moves to the middle, cut to 640 × 480. Leaving gives back the window's place and size.
+// at the window's top left; on entering, the window fills the screen it is on, black, the
+// picture takes the largest factor that fits, and the page moves to the middle, cut to 640 ×
+// 480. Leaving gives back the window's place; the window, told of the scale, takes its size at
+// its zoom. While on, the window leaves the page's place and size to the stage.
 class PictureStage : public QObject {
 public:
     PictureStage(QWidget* window, QWidget* page);
@@ -70,9 +106,7 @@ private:
     QPointer<QWidget> page_;
     QWidget* backdrop_ = nullptr;
     bool on_ = false;
-    QRect normalGeometry_;
-    QSize pageSize_;
-    QSize minimumSize_, maximumSize_;
+    QPoint normalPlace_;  // where the window stood before
 };
 
 // Full screen the way the player chose it, for the window of `stage`: the display switched to

@@ -1,6 +1,8 @@
 // PlaceWindow: puts a window above or below all others, shown and not activated.
 #include "WindowPlacement.h"
 
+#include <algorithm>
+
 #include <QWidget>
 #include <QWindow>
 
@@ -26,6 +28,24 @@ void PlaceWindow(QWidget* window, ZPlace zPlace) {
     } else {
         window->lower();
     }
+}
+
+QPoint OpeningPlace(std::optional<QPoint> kept, int copy, QSize size, const QList<QRect>& screens) {
+    // A strip along the window's top this wide on a screen is enough to drag the window by.
+    constexpr int kGrip = 100;
+    constexpr int kGripHeight = 16;
+    QPoint place(0, 0);
+    if (kept) {
+        const QRect top(*kept, QSize(size.width(), kGripHeight));
+        for (const QRect& screen : screens) {
+            const QRect seen = top & screen;
+            if (seen.width() >= std::min(kGrip, size.width()) && seen.height() == kGripHeight) {
+                place = *kept;
+                break;
+            }
+        }
+    }
+    return place + QPoint(kCopyStep, kCopyStep) * std::max(0, copy);
 }
 
 }  // namespace grb

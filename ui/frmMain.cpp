@@ -7,11 +7,15 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QThread>
 #include <QWindow>
 
@@ -32,6 +36,7 @@
 #include "Settings.h"
 #include "TextFit.h"
 #include "WindowMetrics.h"
+#include "WindowPlacement.h"
 #include "frmSettings.h"
 
 namespace grb {
@@ -42,6 +47,9 @@ constexpr int kClientWidth = metrics::kMainWidth;
 constexpr int kClientHeight = metrics::kMainClientHeight;
 constexpr QPoint kBoardPosition(metrics::kBoardLeft, metrics::kBoardTop);
 constexpr int kWindowedHeight = metrics::kMainWindowedHeight;  // after leaving full screen
+// The advertisements' picture and text in the client area.
+constexpr QPoint kAdvertPicturePlace(27, 16);
+constexpr QRect kAdvertTextPlace(28, 384, 561, 89);
 
 constexpr const char* kFirstAdvert = QT_TRANSLATE_NOOP(
     "grb::frmMain",
@@ -96,21 +104,15 @@ frmMain::frmMain(ProgramServices& services, GameFolders& folders, QWidget* paren
     menuBar_ = new QMenuBar(page_);
     client_ = new QWidget(page_);
     auto* client = client_;
-    client->setFixedSize(kClientWidth, kClientHeight);
     stage_ = new PictureStage(this, page_);
     SetBackground(0);
     picture1_ = new BoardView(game_.Picture1(), client);
-    picture1_->move(kBoardPosition);
     picture1_->hide();
-    orvaPicture_ = new QLabel(client);
-    orvaPicture_->move(27, 16);  // sized by its picture
+    orvaPicture_ = new QLabel(client);  // sized by its picture
     orvaPicture_->hide();
     orvaLabel_ = new QLabel(tr(kFirstAdvert), client);
-    orvaLabel_->setGeometry(28, 384, 561, 89);
     orvaLabel_->setWordWrap(true);
     orvaLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    orvaLabel_->setFont(GameFont(8.25));
-    FitWrappedTexts(*orvaLabel_, {tr(kFirstAdvert), tr(kSecondAdvert)});
     QPalette advertColours = orvaLabel_->palette();
     advertColours.setColor(QPalette::Window, Qt::black);
     advertColours.setColor(QPalette::WindowText, Qt::white);
@@ -120,19 +122,13 @@ frmMain::frmMain(ProgramServices& services, GameFolders& folders, QWidget* paren
     BuildMenus();
     // Beside the menus, where the menu bar is empty: the board's pixels stay as they are.
     playStatus_ = new QLabel(menuBar_);
-    playStatus_->setFont(menuBar_->font());
     playStatus_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    playStatus_->setContentsMargins(0, 0, 6, 0);
-    // As high as the menus: the menu bar keeps its height.
-    playStatus_->setFixedSize(kClientWidth / 3, metrics::kMenuBarHeight);
     menuBar_->setCornerWidget(playStatus_, Qt::TopRightCorner);
     noticeTimer_.setSingleShot(true);
     noticeTimer_.setInterval(2000);
     connect(&noticeTimer_, &QTimer::timeout, this, [this] { ShowPlayStatus(); });
-    LayOutPage();
-    // The window keeps a fixed size (it grows only by the menu bar when the menus appear): a
-    // tiling window manager then floats it instead of stretching it over the screen.
-    setFixedSize(kClientWidth, kClientHeight);
+    connect(&ScaleChanges(), &ScaleNotice::Rescaled, this, [this] { Rezoom(); });
+    Rezoom();
 
     timer4_.setSingleShot(true);
     timer4_.setInterval(1);
@@ -209,7 +205,6 @@ void frmMain::BuildMenus() {
 }
 
 void frmMain::Form_Load() {
-    move(0, 0);
     game_.state().bolCheatGravitate = true;
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
@@ -226,7 +221,18 @@ void frmMain::Form_Load() {
     fileOptions_ = ReadPlayerOptions(folders, &optionsProblem);
     if (!optionsProblem.empty()) {
         loadProblems_.push_back(optionsProblem);
+        optionsDamaged_ = true;
     }
+    copy_ = ClaimCopyNumber();
+    std::optional<QPoint> kept;
+    if (fileOptions_.place) {
+        kept = QPoint(fileOptions_.place->x, fileOptions_.place->y);
+    }
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens.push_back(screen->geometry());
+    }
+    move(OpeningPlace(kept, copy_, Zoomed(MainWindowSize()), screens));
     options_ = fileOptions_;
     options_.zoom = WindowZoom();
     options_.fullScreen =
@@ -300,10 +306,8 @@ void frmMain::Timer4_Timer() {
         menu->menuAction()->setVisible(true);
     }
     menuBar_->show();
-    LayOutPage();
-    if (!stage_->IsOn()) {
-        setFixedSize(page_->size());
-    }
+    windowedHeight_ = kClientHeight + metrics::kMenuBarHeight;
+    Rezoom();
     picture1_->show();
     picture1_->setFocus();
     started_ = true;
@@ -352,7 +356,15 @@ void frmMain::Choose(MenuItem item) {
         default: {
             driver_.CatchUp();
             const int messagesBefore = messagesShown_;
+            // The music holds while the game is paused and goes on from there.
+            const bool pausing = item == MenuItem::Pause;
+            if (pausing) {
+                services_.Music().Pause(true);
+            }
             ChooseMenuItem(game_, item);
+            if (pausing) {
+                services_.Music().Pause(false);
+            }
             // A save tells of itself only when it fails; that it worked is said in passing.
             if (item == MenuItem::mnuSaveLoadedLevel && messagesShown_ == messagesBefore) {
                 ShowNotice(tr("Уровень %1 сохранён").arg(game_.module().intLevel));
@@ -397,17 +409,43 @@ void frmMain::LeaveFullScreen() {
     }
     services_.LeaveFullScreenMode();
     SetModeSwitched(false);
+    windowedHeight_ = kWindowedHeight;
     SetPictureScale(WindowZoom());
-    setFixedSize(width(), kWindowedHeight);
 }
 
 // The menu bar, once shown, stands above the client area; the page holds both.
 void frmMain::LayOutPage() {
-    const int menuHeight = menuBar_->isVisibleTo(page_) ? menuBar_->sizeHint().height() : 0;
-    menuBar_->setGeometry(0, 0, kClientWidth, menuHeight);
+    const int menuHeight = menuBar_->isVisibleTo(page_) ? Zoomed(metrics::kMenuBarHeight) : 0;
+    menuBar_->setGeometry(0, 0, Zoomed(kClientWidth), menuHeight);
     client_->move(0, menuHeight);
     if (!stage_->IsOn()) {
-        page_->resize(kClientWidth, kClientHeight + menuHeight);
+        page_->resize(Zoomed(kClientWidth), Zoomed(kClientHeight) + menuHeight);
+    }
+}
+
+// Everything in the window at the picture's scale: the window keeps a fixed size (it grows only
+// by the menu bar when the menus appear), so that a tiling window manager floats it instead of
+// stretching it over the screen.
+void frmMain::Rezoom() {
+    client_->setFixedSize(Zoomed(QSize(kClientWidth, kClientHeight)));
+    picture1_->SetScale(PictureScale());
+    picture1_->move(Zoomed(kBoardPosition));
+    orvaPicture_->move(Zoomed(kAdvertPicturePlace));
+    if (!advert_.isNull()) {
+        orvaPicture_->setPixmap(
+            advert_.scaled(Zoomed(advert_.size()), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        orvaPicture_->adjustSize();
+    }
+    orvaLabel_->setGeometry(Zoomed(kAdvertTextPlace));
+    orvaLabel_->setFont(GameFont(8.25));
+    FitWrappedTexts(*orvaLabel_, {tr(kFirstAdvert), tr(kSecondAdvert)});
+    // As high as the menus: the menu bar keeps its height.
+    playStatus_->setFont(menuBar_->font());
+    playStatus_->setContentsMargins(0, 0, Zoomed(6), 0);
+    playStatus_->setFixedSize(Zoomed(QSize(kClientWidth / 3, metrics::kMenuBarHeight)));
+    LayOutPage();
+    if (!stage_->IsOn()) {
+        setFixedSize(Zoomed(QSize(kClientWidth, windowedHeight_)));
     }
 }
 
@@ -443,8 +481,11 @@ void frmMain::RunOutro() {
 
 // Shows an advertisement picture; a missing or unreadable one leaves the picture empty.
 void frmMain::ShowAdvert(const char* pictureFile) {
-    const QPixmap picture(QString::fromStdString(game_.MediaPath(pictureFile).string()));
-    orvaPicture_->setPixmap(picture);
+    advert_ = QPixmap(QString::fromStdString(game_.MediaPath(pictureFile).string()));
+    orvaPicture_->setPixmap(advert_.isNull()
+                                ? advert_
+                                : advert_.scaled(Zoomed(advert_.size()), Qt::IgnoreAspectRatio,
+                                                 Qt::FastTransformation));
     orvaPicture_->adjustSize();
     orvaPicture_->show();
 }
@@ -500,6 +541,9 @@ void frmMain::TimersChanged() {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (DragWindow(watched, event)) {
+        return true;
+    }
     const bool input = type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
                        type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -527,6 +571,86 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     driver_.PressKey(code);
     // Tab belongs to the console, not to moving the focus.
     return code == kKeyTab;
+}
+
+// The window has no frame: it is moved by dragging its menu bar (off the menus' titles) or its
+// client area, by the window system where it can, else by following the mouse.
+bool frmMain::DragWindow(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (dragging_ && type == QEvent::MouseMove) {
+        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
+        return true;
+    }
+    if (dragging_ && type == QEvent::MouseButtonRelease) {
+        dragging_ = false;
+        return true;
+    }
+    if (type != QEvent::MouseButtonPress || !started_ || fading_ || exiting_ || stage_->IsOn() ||
+        Action(MenuItem::mnuFullScreen)->isChecked()) {
+        return false;
+    }
+    auto* press = static_cast<QMouseEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (press->button() != Qt::LeftButton || widget == nullptr || widget->window() != this) {
+        return false;
+    }
+    const bool onClient = widget == client_ || client_->isAncestorOf(widget);
+    const bool onBar =
+        (widget == menuBar_ && menuBar_->actionAt(press->position().toPoint()) == nullptr) ||
+        widget == playStatus_;
+    if (!onClient && !onBar) {
+        return false;
+    }
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+        return true;
+    }
+    dragging_ = true;
+    dragOffset_ = press->globalPosition().toPoint() - pos();
+    return true;
+}
+
+// Which copy of the game this is among those running on this display: the first number whose
+// lock no running copy holds. The lock is held while the game runs.
+int frmMain::ClaimCopyNumber() {
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY", qEnvironmentVariable("DISPLAY"));
+    display.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+    // The player's own cache folder: nobody else's copies, and no lock left behind a restart
+    // matters, as a lock whose copy has ended is taken over.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QDir().mkpath(folder);
+    constexpr int kMostCopies = 8;
+    for (int copy = 0; copy < kMostCopies; ++copy) {
+        auto lock = std::make_unique<QLockFile>(
+            folder + QStringLiteral("/grubbleton-copy%1-%2.lock").arg(display).arg(copy));
+        lock->setStaleLockTime(0);  // a lock is stale once its copy has ended, however long ago
+        if (lock->tryLock(0)) {
+            copyLock_ = std::move(lock);
+            return copy;
+        }
+        if (lock->error() != QLockFile::LockFailedError) {
+            return 0;  // no lock can be made here: taken as the only copy
+        }
+    }
+    return 0;
+}
+
+// Where the window stands is kept for the next run; not a full screen's place, and not over a
+// damaged options file, which the player may still mend.
+void frmMain::KeepPlace() {
+    if (optionsDamaged_ || !started_ || stage_->IsOn() || IsModeSwitched() ||
+        Action(MenuItem::mnuFullScreen)->isChecked()) {
+        return;
+    }
+    const WindowPlace place{x(), y()};
+    if (fileOptions_.place == place) {
+        return;
+    }
+    PlayerOptions kept = fileOptions_;
+    kept.place = place;
+    std::error_code error;
+    if (WritePlayerOptions(game_.folders(), kept, error)) {
+        fileOptions_ = kept;
+    }
 }
 
 void frmMain::PressPadKey(int gameKeyCode) {
@@ -598,9 +722,9 @@ void frmMain::OpenSettings() {
             tr("этот экран не переключается в режим 640 × 480 (так бывает в Wayland и на "
                "экранах без такого режима)");
     }
+    // Measured by the window's size at 1×, whatever it is now (full screen, another zoom).
     if (const QScreen* screen = this->screen()) {
-        context.largestFittingZoom = std::min(
-            kLargestZoom, LargestFittingFactor(size(), DeviceSize(*screen) - QSize(0, 40)));
+        context.largestFittingZoom = LargestFittingZoom(*screen);
     }
     context.controller = controllerState_ ? controllerState_() : tr("Контроллер не подключён");
     const bool wasRunning = game_.IsRunning();
@@ -649,6 +773,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         unloaded_ = true;
         // Unloading ignores every failure and goes on with its next step.
         driver_.Stop();
+        KeepPlace();
         try {
             services_.Shutdown();
         } catch (...) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QTimer>
 #include <array>
 #include <filesystem>
@@ -15,8 +16,10 @@
 #include "Host.h"
 #include "PlayerOptions.h"
 #include "ProgramServices.h"
+#include "WindowMetrics.h"
 
 class QAction;
+class QLockFile;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -113,6 +116,10 @@ private:
     void ToggleFullScreen();
     void LeaveFullScreen();
     void LayOutPage();
+    void Rezoom();
+    bool DragWindow(QObject* watched, QEvent* event);
+    int ClaimCopyNumber();
+    void KeepPlace();
     void ShowEmptyCaption();
     void RunOutro();
     void ShowAdvert(const char* pictureFile);
@@ -135,7 +142,14 @@ private:
     QLabel* playStatus_ = nullptr;
     QAction* soundsAction_ = nullptr;
     QAction* musicAction_ = nullptr;
-    QTimer noticeTimer_;  // how long a notice stays in the corner
+    QPixmap advert_;                       // the advertisement shown, at 1×
+    std::unique_ptr<QLockFile> copyLock_;  // held while this copy runs
+    int copy_ = 0;                         // 0 for the first copy running, 1 for the next, ...
+    bool optionsDamaged_ = false;
+    bool dragging_ = false;  // following the mouse where the window system does not move it
+    QPoint dragOffset_;
+    int windowedHeight_ = metrics::kMainClientHeight;  // the window's height at 1×
+    QTimer noticeTimer_;                               // how long a notice stays in the corner
     int messagesShown_ = 0;
     std::array<QAction*, kMenuItemCount> actions_{};
     std::vector<QMenu*> topMenus_;

@@ -19,6 +19,7 @@
 
 #include "GameFonts.h"
 #include "KeyCodes.h"
+#include "PictureScale.h"
 
 namespace grb {
 
@@ -34,7 +35,7 @@ QLabel* MakeNote(const QString& text, QWidget* parent) {
     note->setWordWrap(true);
     note->setFont(GameFont(8.25));
     note->setEnabled(false);
-    note->setContentsMargins(20, 0, 0, 0);
+    note->setContentsMargins(Zoomed(20), 0, 0, 0);
     return note;
 }
 
@@ -72,7 +73,8 @@ frmSettings::frmSettings(const PlayerOptions& current, const SettingsContext& co
     zoomGroup_ = new QButtonGroup(this);
     bool someTooLarge = false;
     for (int zoom = 1; zoom <= kLargestZoom; ++zoom) {
-        auto* choice = new QRadioButton(QStringLiteral("%1×").arg(zoom), size);
+        // Alt and the digit choose it.
+        auto* choice = new QRadioButton(QStringLiteral("&%1×").arg(zoom), size);
         const bool fits = zoom <= context.largestFittingZoom;
         choice->setEnabled(fits);
         if (!fits) {
@@ -99,7 +101,7 @@ frmSettings::frmSettings(const PlayerOptions& current, const SettingsContext& co
         keysLayout->addWidget(new QLabel(FromStd(ActionShownName(action)), keys), row, 0);
         auto* button = new QPushButton(keys);
         button->setAutoDefault(false);
-        button->setMinimumWidth(150);
+        button->setMinimumWidth(Zoomed(150));
         connect(button, &QPushButton::clicked, this, [this, action] { WaitForKey(action); });
         keyButtons_[static_cast<std::size_t>(action)] = button;
         keysLayout->addWidget(button, row, 1);

@@ -52,10 +52,23 @@ constexpr int kLineWidth = 2;
 // The title keeps this many pixels off the frame's lines.
 constexpr int kTitleMargin = 6;
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, double points, QRect geometry) {
+// The letters' sizes in points.
+constexpr double kLetterPoints = 20.25;
+constexpr double kPresentsPoints = 18.0;
+constexpr double kTitlePoints = 48.0;
+
+// The window's height in twips, and the logo picture's top, with and without a caption.
+constexpr int kFullScreenHeight = 7215;
+constexpr int kWindowedHeight = 8250;
+constexpr int kFullScreenPictureTop = 5520;
+constexpr int kWindowedPictureTop = 6200;
+
+void SetLabelFont(QLabel& label, double points) {
+    label.setFont(GameFont(points, false, LetteringOf(label.text())));
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setFont(GameFont(points, false, LetteringOf(text)));
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(colours);
@@ -71,6 +84,8 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
         QPainter painter(this);
+        // The 1× lines at the picture's scale.
+        painter.scale(PictureScale(), PictureScale());
         painter.setPen(QPen(Qt::white, kLineWidth));
         painter.drawLine(Px(kFrameLeftBottom), Px(kFrameBottom), Px(kFrameRight), Px(kFrameBottom));
         painter.drawLine(Px(kFrameLeftTop), Px(kFrameTop), Px(kFrameRight), Px(kFrameTop));
@@ -93,7 +108,7 @@ QRect TitleBox(int left) {
 // reads as one word.
 void PlaceLetters(const std::array<QLabel*, 9>& letters) {
     // Pixels of dark between two letters' ink, with room left for rounding and hinting.
-    constexpr double kWidestGap = 2.0;
+    const double kWidestGap = Zoomed(2);
     const QFont font = letters[0]->font();
     const bool layoutFace = IsLayoutFace(font);
     const QFontMetricsF metrics(font);
@@ -101,12 +116,13 @@ void PlaceLetters(const std::array<QLabel*, 9>& letters) {
     double closedUp = 0.0;  // how far the letters from here on move left
     double previousInkRight = 0.0;
     for (int i = 0; i < 9; ++i) {
-        QRect geometry(Px(kLetterLefts[std::size_t(i)]), Px(kLetterTop), Px(kLetterWidth),
-                       Px(kLetterHeight));
+        QRect geometry = Zoomed(QRect(Px(kLetterLefts[std::size_t(i)]), Px(kLetterTop),
+                                      Px(kLetterWidth), Px(kLetterHeight)));
         if (!layoutFace) {
             const QString letter = name.mid(i, 1);
             const QRectF ink = metrics.tightBoundingRect(letter);
-            double pen = Px(kLetterLefts[0]) + metrics.horizontalAdvance(name.left(i)) - closedUp;
+            double pen =
+                Zoomed(Px(kLetterLefts[0])) + metrics.horizontalAdvance(name.left(i)) - closedUp;
             if (i > 0 && pen + ink.left() - previousInkRight > kWidestGap) {
                 const double closing = pen + ink.left() - previousInkRight - kWidestGap;
                 closedUp += closing;
@@ -120,6 +136,8 @@ void PlaceLetters(const std::array<QLabel*, 9>& letters) {
             geometry.setWidth(
                 std::max(geometry.width(), overhang + static_cast<int>(std::ceil(reach)) + 1));
             letters[std::size_t(i)]->setContentsMargins(overhang, 0, 0, 0);
+        } else {
+            letters[std::size_t(i)]->setContentsMargins(0, 0, 0, 0);
         }
         letters[std::size_t(i)]->setGeometry(geometry);
     }
@@ -132,39 +150,35 @@ frmSplash::frmSplash(ProgramServices& services, GameFolders& folders, bool skipI
       services_(services),
       folders_(folders),
       skipIntro_(skipIntro) {
-    setFixedSize(Px(9570), Px(7215));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
     setWindowIcon(QIcon(QString::fromStdString(folders_.DataFile("Grubbleton.png").string())));
     page_ = new QWidget(this);
-    page_->resize(size());
     stage_ = new PictureStage(this, page_);
     qApp->installEventFilter(this);
 
     for (int i = 0; i < 9; ++i) {
         LabelLogoVelgaNorK[std::size_t(i)] =
-            MakeLabel(page_, QString::fromLatin1(kMakerName + i, 1), 20.25, QRect());
+            MakeLabel(page_, QString::fromLatin1(kMakerName + i, 1));
         LabelLogoVelgaNorK[std::size_t(i)]->hide();
     }
-    LabelLogoPresents =
-        MakeLabel(page_, tr("presents"), 18.0, QRect(Px(3930), Px(3000), Px(2775), Px(555)));
+    LabelLogoPresents = MakeLabel(page_, tr("presents"));
     LabelLogoPresents->hide();
 
     Image1 = new QLabel(page_);
-    Image1->setGeometry(Px(7920), Px(5520), 100, 100);
-    Image1->setPixmap(
-        QPixmap(QString::fromStdString(folders_.DataFile("VelgaNorKLogo.png").string())));
+    logo_ = QPixmap(QString::fromStdString(folders_.DataFile("VelgaNorKLogo.png").string()));
 
     FrameLogo = new LogoFrame(page_);
-    FrameLogo->setGeometry(Px(360), Px(240), Px(9135), Px(5235));
     FrameLogo->setPalette(black);
     FrameLogo->setAutoFillBackground(true);
-    // The title fills the box to the right of the clip, clear of the lines on every side.
-    LabelLogo = MakeLabel(FrameLogo, QStringLiteral("Grubbleton"), 48.0, TitleBox(Px(2760)));
+    LabelLogo = MakeLabel(FrameLogo, QStringLiteral("Grubbleton"));
     LabelLogo->setAlignment(Qt::AlignCenter);
     FrameLogo->hide();
+    fullScreen_ = ConfigSaysFullScreen(folders_);
+    LayOut();
+    connect(&ScaleChanges(), &ScaleNotice::Rescaled, this, [this] { LayOut(); });
 
     timer1_.setSingleShot(true);
     timer1_.setInterval(1);
@@ -182,22 +196,50 @@ frmSplash::frmSplash(ProgramServices& services, GameFolders& folders, bool skipI
 }
 
 void frmSplash::Form_Load() {
-    const bool fullScreen = ConfigSaysFullScreen(folders_);
-    if (!fullScreen) {
+    if (!fullScreen_) {
         setWindowTitle(QString::fromUtf8(kProduct.data(), kProduct.size()));
-        setFixedHeight(Px(8250));
-        page_->resize(size());
-        Image1->move(Image1->x(), Px(6200));
     }
     services_.Randomize(services_.Clock());
     move(0, 0);
-    if (fullScreen) {
+    if (fullScreen_) {
         EnterChosenFullScreen(services_, *stage_);
     }
 }
 
 QRect frmSplash::ClipPlace() {
     return QRect(Px(840), Px(1440), Px(975), Px(2415));
+}
+
+// Everything in the window at the picture's scale; with a caption the window is taller and the
+// logo picture lower.
+void frmSplash::LayOut() {
+    if (!stage_->IsOn()) {
+        setFixedSize(
+            Zoomed(QSize(Px(9570), Px(fullScreen_ ? kFullScreenHeight : kWindowedHeight))));
+        page_->resize(size());
+    }
+    for (QLabel* letter : LabelLogoVelgaNorK) {
+        SetLabelFont(*letter, kLetterPoints);
+    }
+    SetLabelFont(*LabelLogoPresents, kPresentsPoints);
+    LabelLogoPresents->setGeometry(Zoomed(QRect(Px(3930), Px(3000), Px(2775), Px(555))));
+    const int pictureTop = Px(fullScreen_ ? kFullScreenPictureTop : kWindowedPictureTop);
+    Image1->setGeometry(Zoomed(QRect(Px(7920), pictureTop, 100, 100)));
+    if (!logo_.isNull()) {
+        Image1->setPixmap(
+            logo_.scaled(Zoomed(logo_.size()), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    FrameLogo->setGeometry(Zoomed(QRect(Px(360), Px(240), Px(9135), Px(5235))));
+    // The title fills the box to the right of the clip, clear of the lines on every side.
+    SetLabelFont(*LabelLogo, kTitlePoints);
+    LabelLogo->setGeometry(Zoomed(TitleBox(Px(2760))));
+    if (Animation1 != nullptr) {
+        Animation1->setGeometry(Zoomed(ClipPlace()));
+    }
+    if (letteringLaidOut_) {
+        letteringLaidOut_ = false;
+        LayOutLettering();
+    }
 }
 
 void frmSplash::LayOutLettering() {
@@ -207,7 +249,7 @@ void frmSplash::LayOutLettering() {
     letteringLaidOut_ = true;
     PlaceLetters(LabelLogoVelgaNorK);
     FitLineInLabel(*LabelLogoPresents, 0);
-    FitLineInLabel(*LabelLogo, kTitleMargin, InkPlacement::Centred);
+    FitLineInLabel(*LabelLogo, Zoomed(kTitleMargin), InkPlacement::Centred);
 }
 
 void frmSplash::RunIntroNow() {
@@ -238,7 +280,7 @@ void frmSplash::StartMusic(const std::filesystem::path& midiFile) {
 void frmSplash::OpenClip(const std::filesystem::path& aviFile) {
     if (Animation1 == nullptr) {
         Animation1 = services_.MakeClip(FrameLogo);
-        Animation1->setGeometry(ClipPlace());
+        Animation1->setGeometry(Zoomed(ClipPlace()));
     }
     Animation1->Open(aviFile);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -51,6 +52,7 @@ protected:
 
 private:
     void Form_Load();
+    void LayOut();
     bool IsFullScreen() override;
     void ShowLetter(int index) override;
     void ShowPresents() override;
@@ -70,6 +72,8 @@ private:
     bool skipIntro_ = false;
     bool introRun_ = false;
     bool letteringLaidOut_ = false;
+    bool fullScreen_ = false;  // whether the window opened in full screen
+    QPixmap logo_;             // the logo picture at 1×
 };
 
 }  // namespace grb

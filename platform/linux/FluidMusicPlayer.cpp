@@ -64,6 +64,7 @@ public:
         // The tune is rendered once, ahead of the listener, and played from memory.
         loop_ =
             std::make_unique<MusicLoop>(*synthesizer_, std::move(player), std::move(firstFrames));
+        loop_->SetPaused(paused_);
         MusicLoop* loop = loop_.get();
         server_ = PulseOutput::Open(
             QCoreApplication::applicationName().toStdString(), kFluidSampleRate,
@@ -84,6 +85,13 @@ public:
 
     void OnOutputLost(std::function<void()> handler) override { outputLost_ = std::move(handler); }
 
+    void Pause(bool paused) override {
+        paused_ = paused;
+        if (loop_) {
+            loop_->SetPaused(paused);
+        }
+    }
+
     void Stop() override {
         OnFluidError(nullptr);
         // The output's thread reads the loop, so the output goes first.
@@ -98,6 +106,7 @@ private:
     std::unique_ptr<PulseOutput> server_;  // the sound server's stream, or else
     AudioDriver driver_;                   // the card through FluidSynth
     std::function<void()> outputLost_;
+    bool paused_ = false;
 };
 
 }  // namespace

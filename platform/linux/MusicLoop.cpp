@@ -113,6 +113,11 @@ void MusicLoop::RenderHead() {
 
 void MusicLoop::Read(int frames, float* left, float* right) {
     constexpr float kScale = 1.0f / 32768.0f;
+    if (paused_) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        return;
+    }
     std::unique_lock lock(mutex_);
     const auto waitUntil = std::chrono::steady_clock::now() + kLongestWait;
     int written = 0;

@@ -30,6 +30,8 @@ public:
     // worker has not got that far yet, waits for it a little; then silence, and the music goes
     // on from there next time.
     void Read(int frames, float* left, float* right);
+    // Paused, Read gives silence and the music stays where it is until it goes on.
+    void SetPaused(bool paused) { paused_ = paused; }
 
     // Four minutes of stereo: a tune longer than that goes on live.
     static constexpr std::size_t kMostFrames = std::size_t(4) * 60 * kFluidSampleRate;
@@ -57,6 +59,7 @@ private:
     bool live_ = false;  // past the end of samples_, the synthesizer plays on live
 
     std::atomic<bool> stop_{false};
+    std::atomic<bool> paused_{false};
     std::size_t position_ = 0;  // listener's frame in the round
     bool repeating_ = false;
     std::thread worker_;

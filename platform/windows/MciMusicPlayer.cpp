@@ -78,7 +78,30 @@ public:
             return;
         }
         device_ = open.wDeviceID;
-        PlayFromStart();
+        if (!paused_) {
+            PlayFromStart();
+            loop_->start();
+        }
+    }
+
+    void Pause(bool paused) override {
+        if (paused == paused_) {
+            return;
+        }
+        paused_ = paused;
+        if (device_ == 0) {
+            return;
+        }
+        if (paused) {
+            loop_->stop();
+            mciSendCommandW(device_, MCI_PAUSE, MCI_WAIT, 0);
+            return;
+        }
+        // On from where it was held: a play without a start position.
+        MCI_PLAY_PARMS play{};
+        if (mciSendCommandW(device_, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play)) != 0) {
+            PlayFromStart();
+        }
         loop_->start();
     }
 
@@ -115,6 +138,7 @@ private:
 
     std::unique_ptr<QTimer> loop_;
     MCIDEVICEID device_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace

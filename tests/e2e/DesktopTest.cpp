@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -153,6 +154,11 @@ protected:
     // Starts level 1 and waits until its floor is drawn at `scale` from the window's top left;
     // `closeKeys` closes the ready message.
     void StartLevel1(Window window, int scale, const std::string& closeKeys = "Return") {
+        StartLevel1At(window, scale, GeometryOf(window), closeKeys);
+    }
+    // The same with the picture's top left at `page` (in full screen, the middle of the screen).
+    void StartLevel1At(Window window, int scale, Geometry page,
+                       const std::string& closeKeys = "Return") {
         RunCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(window) +
                    " 2>/dev/null");
         RunCommand("xdotool mousemove 1900 1070");
@@ -162,7 +168,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(display_, ready); }, 5s))
             << "the ready message did not get the keyboard";
         RunCommand("xdotool key --clearmodifiers " + closeKeys);
-        const Geometry at = GeometryOf(window);
+        const Geometry at = page;
         ASSERT_TRUE(WaitUntil(
             [&] {
                 const Screen screen(display_);
@@ -248,6 +254,92 @@ protected:
         RunCommand("xdotool mousemove 1900 1070");
     }
 
+    // The pixels of a rectangle of the screen, row after row.
+    std::vector<unsigned long> Shot(Geometry area) {
+        const Screen screen(display_);
+        std::vector<unsigned long> pixels;
+        pixels.reserve(std::size_t(area.width) * std::size_t(area.height));
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                pixels.push_back(screen.Pixel(x, y));
+            }
+        }
+        return pixels;
+    }
+    // The rectangle once two shots in a row agree (what is drawn has settled).
+    std::vector<unsigned long> SettledShot(Geometry area) {
+        std::vector<unsigned long> last = Shot(area);
+        WaitUntil(
+            [&] {
+                std::this_thread::sleep_for(150ms);
+                std::vector<unsigned long> now = Shot(area);
+                const bool same = now == last;
+                last = std::move(now);
+                return same;
+            },
+            3s);
+        return last;
+    }
+    static int PixelsDiffering(const std::vector<unsigned long>& a,
+                               const std::vector<unsigned long>& b) {
+        if (a.size() != b.size()) {
+            return -1;
+        }
+        int differing = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            differing += a[i] != b[i] ? 1 : 0;
+        }
+        return differing;
+    }
+    // The 1× places of the three menus' titles in the menu bar.
+    static constexpr std::array<int, 3> kMenuTitleLefts{22, 90, 165};
+    // Opens each top menu by a click on its title, with the menu bar's left top at `origin` and
+    // drawn at `scale`, and shoots `area` with it open; the menu is closed again.
+    std::vector<std::vector<unsigned long>> MenuShots(Geometry origin, int scale, Geometry area) {
+        std::vector<std::vector<unsigned long>> shots;
+        for (const int left : kMenuTitleLefts) {
+            const int before = VisibleGameWindows();
+            RunCommand("xdotool mousemove " + std::to_string(origin.x + left * scale) + " " +
+                       std::to_string(origin.y + 8 * scale) + " click 1");
+            EXPECT_TRUE(WaitUntil([&] { return VisibleGameWindows() > before; }, 5s))
+                << "the menu at " << left << " did not open";
+            shots.push_back(SettledShot(area));
+            RunCommand("xdotool key --clearmodifiers Escape");
+            WaitUntil([&] { return VisibleGameWindows() == before; }, 5s);
+            RunCommand("xdotool mousemove 1900 1070");
+        }
+        return shots;
+    }
+    // «Параметры → Настройки...» from the keyboard once the menu is open, then Alt and the
+    // zoom's digit, and Enter for «OK»; until `chosen` holds. Keys typed the moment the settings
+    // window has the keyboard may come before the program has made it its active window: those
+    // are lost, as they would be for a player, and the choice is made again.
+    void ChooseZoom(Geometry origin, int scale, int zoom, const std::function<bool()>& chosen) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int before = VisibleGameWindows();
+            RunCommand("xdotool mousemove " +
+                       std::to_string(origin.x + kMenuTitleLefts[1] * scale) + " " +
+                       std::to_string(origin.y + 8 * scale) + " click 1");
+            ASSERT_TRUE(WaitUntil([&] { return VisibleGameWindows() > before; }, 5s))
+                << "the menu did not open";
+            RunCommand("xdotool key --clearmodifiers Down Down Return");
+            ASSERT_TRUE(WaitUntil([&] { return FocusedWindowName(display_) == "Настройки"; }, 10s))
+                << "the settings window did not get the keyboard";
+            const Geometry screen{0, 0, 1920, 1080};
+            const std::vector<unsigned long> shown = SettledShot(screen);
+            RunCommand("xdotool key --clearmodifiers alt+" + std::to_string(zoom));
+            WaitUntil([&] { return Shot(screen) != shown; }, 1s);
+            RunCommand("xdotool key --clearmodifiers Return");
+            ASSERT_TRUE(WaitUntil([&] { return VisibleGameWindows() == before; }, 10s))
+                << "the settings window stayed";
+            RunCommand("xdotool mousemove 1900 1070");
+            if (WaitUntil(chosen, 3s)) {
+                return;
+            }
+        }
+        FAIL() << "the zoom " << zoom << " was not chosen";
+    }
+
     Display* display_ = nullptr;
     pid_t windowManager_ = -1;
     pid_t game_ = -1;
@@ -314,6 +406,153 @@ TEST_F(DesktopTest, FullScreenScalesThePictureByTwoAndTheWindowZoomsByTwo) {
     ASSERT_NO_FATAL_FAILURE(StartLevel1(zoomed, 2));
     const Geometry at = GeometryOf(zoomed);
     EXPECT_EQ(BlocksDiffering(once, Board(at.x + 2 * kBoardLeft, at.y + 2 * kBoardTop, 2), 2), 0);
+}
+
+// What a zoom chosen in play, or full screen entered, draws is what a start at that zoom or in
+// full screen draws: the window, the board and every menu, pixel for pixel.
+TEST_F(DesktopTest, AZoomChangedInPlayDrawsWhatAStartAtThatZoomDraws) {
+    const Geometry fullScreen{0, 0, 1920, 1080};
+    const Geometry page{320, 60, 0, 0};  // the 2× picture's top left in full screen
+
+    // The references: a start at 2× and a start in full screen.
+    StartGame({"--zoom", "2"});
+    Window window = WaitForMainWindow(2);
+    ASSERT_NE(window, None) << "no main window at 2×";
+    ASSERT_NO_FATAL_FAILURE(StartLevel1(window, 2));
+    Geometry at = GeometryOf(window);
+    const std::vector<unsigned long> twice = SettledShot(at);
+    const auto twiceMenus = MenuShots(at, 2, at);
+    StopGame();
+
+    std::ofstream(folder_ / "Media" / "Config.ini") << "1\r\n";
+    StartGame({"--zoom", "1", "--full-screen", "scaled"});
+    // The main window once it has faded in to white over the splash, which then hides.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Screen screen(display_);
+            return screen.Pixel(page.x + 600, page.y + 200) == 0xFFFFFFUL &&
+                   VisibleGameWindows() == 1;
+        },
+        60s))
+        << "no full-screen main window";
+    window = WaitForWindow(1920, 1080, 0ms);
+    ASSERT_NO_FATAL_FAILURE(StartLevel1At(window, 2, page));
+    const std::vector<unsigned long> filled = SettledShot(fullScreen);
+    const auto filledMenus = MenuShots(page, 2, fullScreen);
+    StopGame();
+    std::ofstream(folder_ / "Media" / "Config.ini") << "0\r\n";
+
+    // A start at 1×, zoomed to 2× in play and back, then into full screen and out at 2×.
+    StartGame({"--zoom", "1", "--full-screen", "scaled"});
+    window = WaitForMainWindow(1);
+    ASSERT_NE(window, None) << "no main window at 1×";
+    ASSERT_NO_FATAL_FAILURE(StartLevel1(window, 1));
+    at = GeometryOf(window);
+    const std::vector<unsigned long> once = SettledShot(at);
+    const auto onceMenus = MenuShots(at, 1, at);
+
+    ASSERT_NO_FATAL_FAILURE(
+        ChooseZoom(at, 1, 2, [&] { return GeometryOf(window).width == at.width * 2; }));
+    at = GeometryOf(window);
+    EXPECT_EQ(PixelsDiffering(SettledShot(at), twice), 0) << "the window zoomed to 2× in play";
+    const auto zoomedMenus = MenuShots(at, 2, at);
+    for (std::size_t i = 0; i < twiceMenus.size(); ++i) {
+        EXPECT_EQ(PixelsDiffering(zoomedMenus[i], twiceMenus[i]), 0) << "menu " << i << " at 2×";
+    }
+
+    ASSERT_NO_FATAL_FAILURE(
+        ChooseZoom(at, 2, 1, [&] { return GeometryOf(window).width * 2 == at.width; }));
+    at = GeometryOf(window);
+    EXPECT_EQ(PixelsDiffering(SettledShot(at), once), 0) << "the window back at 1×";
+    const auto backMenus = MenuShots(at, 1, at);
+    for (std::size_t i = 0; i < onceMenus.size(); ++i) {
+        EXPECT_EQ(PixelsDiffering(backMenus[i], onceMenus[i]), 0) << "menu " << i << " at 1×";
+    }
+
+    ASSERT_NO_FATAL_FAILURE(ToggleFullScreenAt(at.x, at.y, 1));
+    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(window) == fullScreen; }, 5s))
+        << "the window does not fill the screen";
+    EXPECT_EQ(PixelsDiffering(SettledShot(fullScreen), filled), 0) << "full screen entered";
+    const auto enteredMenus = MenuShots(page, 2, fullScreen);
+    for (std::size_t i = 0; i < filledMenus.size(); ++i) {
+        EXPECT_EQ(PixelsDiffering(enteredMenus[i], filledMenus[i]), 0)
+            << "menu " << i << " in full screen";
+    }
+    // A zoom chosen in full screen is the window's: the picture stays as it is.
+    ASSERT_NO_FATAL_FAILURE(ChooseZoom(page, 2, 2, [&] {
+        std::ifstream options(folder_ / "Media" / "Options.ini");
+        const std::string text{std::istreambuf_iterator<char>(options), {}};
+        return text.find("\r\nZoom=2\r\n") != std::string::npos;
+    }));
+    EXPECT_EQ(PixelsDiffering(SettledShot(fullScreen), filled), 0) << "full screen, zoom chosen";
+
+    ASSERT_NO_FATAL_FAILURE(ToggleFullScreenAt(page.x, page.y, 2));
+    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(window).width == metrics::kMainWidth * 2; }, 5s))
+        << "the window did not come back at 2×";
+    at = GeometryOf(window);
+    EXPECT_EQ(PixelsDiffering(SettledShot(at), twice), 0) << "the window out of full screen at 2×";
+}
+
+// The window has no frame: it is dragged by its client area, keeps its place for the next run,
+// and a second copy opens beside the first, not over it.
+TEST_F(DesktopTest, TheWindowIsDraggedKeepsItsPlaceAndASecondCopyOpensBesideIt) {
+    StartGame({"--zoom", "1"});
+    const Window window = WaitForMainWindow(1);
+    ASSERT_NE(window, None) << "no main window";
+    const Geometry opened = GeometryOf(window);
+    EXPECT_EQ(opened.x, 0);
+    EXPECT_EQ(opened.y, 0);
+    RunCommand("xdotool mousemove 300 300 mousedown 1");
+    for (int step = 1; step <= 10; ++step) {
+        RunCommand("xdotool mousemove " + std::to_string(300 + 12 * step) + " " +
+                   std::to_string(300 + 7 * step));
+    }
+    RunCommand("xdotool mouseup 1");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const Geometry now = GeometryOf(window);
+            return now.x == 120 && now.y == 70;
+        },
+        5s))
+        << "dragged to " << GeometryOf(window).x << ", " << GeometryOf(window).y;
+
+    // A second copy while the first runs: a step right and down from where a first copy opens.
+    const pid_t first = game_;
+    StartGame({"--zoom", "1"});
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const std::string list =
+                RunCommand("xdotool search --onlyvisible --class grubbleton 2>/dev/null");
+            for (std::size_t start = 0; start < list.size();) {
+                const std::size_t end = list.find('\n', start);
+                const Geometry g = GeometryOf(std::stoul(list.substr(start, end - start)));
+                if (g == Geometry{32, 32, metrics::kMainWidth, metrics::kMainHeight}) {
+                    return true;
+                }
+                start = end == std::string::npos ? list.size() : end + 1;
+            }
+            return false;
+        },
+        60s))
+        << "no second copy at 32, 32";
+    StopGame();
+    game_ = first;
+
+    // Closed the player's way, the game opens again where it was left.
+    RunCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
+    RunCommand("xdotool key --clearmodifiers ctrl+q");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            RunCommand("xdotool key --clearmodifiers space");  // past the advertisements
+            return waitpid(game_, nullptr, WNOHANG) == game_;
+        },
+        30s))
+        << "the game did not close";
+    game_ = -1;
+    StartGame({"--zoom", "1"});
+    const Window again = WaitForMainWindow(1);
+    ASSERT_NE(again, None);
+    EXPECT_EQ(GeometryOf(again), (Geometry{120, 70, metrics::kMainWidth, metrics::kMainHeight}));
 }
 
 TEST_F(DesktopTest, WinsTheFirstLevelWithChosenKeys) {

@@ -66,6 +66,7 @@ struct Case {
     const char* loggingRules;  // QT_LOGGING_RULES, or null
     const char* expected;      // a line the terminal must show, or null
     bool chatterExpected;
+    const char* zoom = nullptr;  // --zoom's value, or null
 };
 
 void PrintTo(const Case& test, std::ostream* out) {
@@ -99,7 +100,7 @@ protected:
 
     // Starts the copied game with its standard output and error in one file. No sound server
     // answers it, as on a machine without one.
-    void StartGame(const char* loggingRules) {
+    void StartGame(const char* loggingRules, const char* zoom) {
         output_ = folder_ / "terminal.txt";
         const std::string program = (folder_ / "game" / "grubbleton").string();
         const std::string runtime = (folder_ / "runtime").string();
@@ -116,7 +117,12 @@ protected:
                 dup2(fileno(stdout), fileno(stderr)) < 0) {
                 _exit(126);
             }
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            if (zoom != nullptr) {
+                execl(program.c_str(), program.c_str(), "--zoom", zoom,
+                      static_cast<char*>(nullptr));
+            } else {
+                execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            }
             _exit(127);
         }
         ASSERT_GT(game_, 0);
@@ -153,7 +159,7 @@ TEST_P(TerminalTest, ShowsTheGamesErrorsNotTheLibrariesRoutine) {
     if (test.damagedClip) {
         Damage(folder_ / "game" / "Media" / "GrubbletonLogo.avi");
     }
-    StartGame(test.loggingRules);
+    StartGame(test.loggingRules, test.zoom);
     const std::string output = TerminalAfterStart([&](const std::string& text) {
         const bool seen = test.expected == nullptr || text.find(test.expected) != std::string::npos;
         // Chatter wanted: all of the clip's and the sound server's, the last of it included.
@@ -183,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DamagedClip", true, nullptr, "grb.media.ffmpeg: [mjpeg @", false},
         // The user's own rules win: the routine comes back, each line under its category.
         Case{"UsersRules", false, "grb.media.*=true;default.debug=true",
-             "grb.media.ffmpeg.hwaccel: [AVHWDeviceContext @", true}),
+             "grb.media.ffmpeg.hwaccel: [AVHWDeviceContext @", true},
+        // A zoom whose window the screen cannot hold opens at the largest that fits, and says so.
+        Case{"ZoomTooLarge", false, nullptr,
+             "Окно в масштабе 4× не помещается на экране 1024 × 768: оно открыто в масштабе 1×.",
+             false, "4"}),
     [](const ::testing::TestParamInfo<Case>& each) { return std::string(each.param.name); });
 
 }  // namespace

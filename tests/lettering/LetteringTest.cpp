@@ -1,6 +1,7 @@
 // The game's lettering as drawn with the fonts found: the intro's name reads as one word, the
 // title stays inside its frame, and no text touches or leaves its fixed box. Run at the desktop's
-// scale and at twice it, with the installed fonts and with DejaVu Sans alone.
+// scale, at twice it and at the game's own zoom of 2 (GRB_TEST_ZOOM), with the installed fonts
+// and with DejaVu Sans alone.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include "LevelCommands.h"
 #include "Messages.h"
 #include "ModalWindows.h"
+#include "PictureScale.h"
 #include "QuietServices.h"
 #include "ShellValues.h"
 #include "frmMain.h"
@@ -178,7 +180,8 @@ TEST_F(SplashLettering, TheMakersNameReadsAsOneWord) {
             widestGapEnd = x;
         }
     }
-    EXPECT_LE(widestGap / ratio, 4.0)
+    // In 1× pixels: the game's zoom widens every gap with the letters.
+    EXPECT_LE(widestGap / ratio / PictureScale(), 4.0)
         << "an empty gap inside the name, in pixels, ending at x " << widestGapEnd / ratio;
 
     // Each letter alone: its ink must not share pixels with the next letter's.
@@ -322,6 +325,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    bool zoomed = false;
+    const int zoom = qEnvironmentVariableIntValue("GRB_TEST_ZOOM", &zoomed);
+    if (zoomed) {
+        grb::SetWindowZoom(zoom);
+        grb::SetPictureScale(zoom);
+    }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

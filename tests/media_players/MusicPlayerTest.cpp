@@ -1,6 +1,8 @@
 // The music: MIDI files checked, played through the General MIDI soundfont, and heard offline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -132,6 +134,34 @@ TEST(MusicLoop, AFirstReadAheadOfTheWorkerGetsTheMusicNotSilence) {
     std::vector<float> right(kMusicSampleRate);
     loop.Read(kMusicSampleRate, left.data(), right.data());
     ASSERT_EQ(expected.size(), 2 * left.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        ASSERT_EQ(left[i], float(expected[2 * i]) / 32768.0f) << "left, frame " << i;
+        ASSERT_EQ(right[i], float(expected[2 * i + 1]) / 32768.0f) << "right, frame " << i;
+    }
+}
+
+// Paused, the music is silent and stays where it was: going on, it plays on from there.
+TEST(MusicLoop, APausedTuneIsSilentAndGoesOnWhereItWasHeld) {
+    ScratchFolder folder;
+    const std::filesystem::path tune = folder.Write("tune.mid", LittleTune());
+    const std::vector<std::int16_t> expected = RenderMidiFile(tune, 1);
+
+    const FluidSynthesizer synthesizer;
+    std::vector<std::int16_t> firstFrames;
+    FluidPlayer player = StartMidiFile(synthesizer, tune, PlayerRounds::Forever, &firstFrames);
+    MusicLoop loop(synthesizer, std::move(player), std::move(firstFrames));
+    const int half = kMusicSampleRate / 2;
+    std::vector<float> left(std::size_t(kMusicSampleRate), 1.0f);
+    std::vector<float> right(std::size_t(kMusicSampleRate), 1.0f);
+    loop.Read(half, left.data(), right.data());
+    loop.SetPaused(true);
+    std::vector<float> heldLeft(std::size_t(half), 1.0f);
+    std::vector<float> heldRight(std::size_t(half), 1.0f);
+    loop.Read(half, heldLeft.data(), heldRight.data());
+    EXPECT_EQ(std::count(heldLeft.begin(), heldLeft.end(), 0.0f), half) << "heard while paused";
+    EXPECT_EQ(std::count(heldRight.begin(), heldRight.end(), 0.0f), half) << "heard while paused";
+    loop.SetPaused(false);
+    loop.Read(half, left.data() + half, right.data() + half);
     for (std::size_t i = 0; i < left.size(); ++i) {
         ASSERT_EQ(left[i], float(expected[2 * i]) / 32768.0f) << "left, frame " << i;
         ASSERT_EQ(right[i], float(expected[2 * i + 1]) / 32768.0f) << "right, frame " << i;

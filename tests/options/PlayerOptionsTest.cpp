@@ -110,6 +110,24 @@ TEST_F(PlayerOptionsTest, AHandWrittenFileIsTakenAsItIs) {
     EXPECT_EQ(ReadPlayerOptions(*folders, &problem), expected);
 }
 
+// The window's place: where it stood, also left of or above the first screen; none until then.
+TEST_F(PlayerOptionsTest, TheWindowsPlaceIsKept) {
+    std::error_code error;
+    PlayerOptions options;
+    ASSERT_TRUE(WritePlayerOptions(*folders, options, error));
+    EXPECT_EQ(ReadFile(OptionsPath()).find("Place="), std::string::npos);
+    for (const WindowPlace place : {WindowPlace{120, 80}, WindowPlace{-1280, -4}}) {
+        options.place = place;
+        ASSERT_TRUE(WritePlayerOptions(*folders, options, error));
+        std::string problem;
+        EXPECT_EQ(ReadPlayerOptions(*folders, &problem), options);
+        EXPECT_EQ(problem, "");
+    }
+    EXPECT_NE(ReadFile(OptionsPath()).find("\r\nPlace=-1280,-4\r\n"), std::string::npos);
+    WriteFile(OptionsPath(), "Place = 3 , 4\r\n");
+    EXPECT_EQ(ReadPlayerOptions(*folders, nullptr).place, (WindowPlace{3, 4}));
+}
+
 // A damaged value gives its default and the player is told which file and what was wrong; a fault
 // in any key gives all five default keys, as one key alone could clash with the others.
 TEST_F(PlayerOptionsTest, DamagedValuesGiveDefaultsAndAreNamed) {
@@ -137,6 +155,9 @@ TEST_F(PlayerOptionsTest, DamagedValuesGiveDefaultsAndAreNamed) {
         {"Dig=F2\r\n", defaults, {"Dig=F2", "эту клавишу выбрать нельзя"}},
         {"Down=Tab\r\nZoom=9\r\n", defaults, {"Down=Tab", "Zoom=9"}},
         {"Sounds=Quiet\r\n", defaults, {"Sounds=Quiet", "On и Off"}},
+        {"Place=120\r\n", defaults, {"Place=120", "два целых числа через запятую"}},
+        {"Place=1,2,3\r\n", defaults, {"Place=1,2,3"}},
+        {"Place=x,5\r\n", defaults, {"Place=x,5"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
