@@ -159,11 +159,16 @@ protected:
     // The same with the picture's top left at `page` (in full screen, the middle of the screen).
     void StartLevel1At(Window window, int scale, Geometry page,
                        const std::string& closeKeys = "Return") {
-        RunCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(window) +
-                   " 2>/dev/null");
-        RunCommand("xdotool mousemove 1900 1070");
-        RunCommand("xdotool key --clearmodifiers ctrl+F9");
-        const Window ready = WaitForMessage(scale, 10s);
+        // The window manager hands the keyboard over in its own time (from a splash just
+        // hidden, say): a start that found no window to take it is asked for again.
+        Window ready = None;
+        for (int attempt = 0; attempt < 3 && ready == None; ++attempt) {
+            RunCommand("timeout 5 xdotool windowfocus --sync " + std::to_string(window) +
+                       " 2>/dev/null");
+            RunCommand("xdotool mousemove 1900 1070");
+            RunCommand("xdotool key --clearmodifiers ctrl+F9");
+            ready = WaitForMessage(scale, 5s);
+        }
         ASSERT_NE(ready, None) << "no ready message";
         ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(display_, ready); }, 5s))
             << "the ready message did not get the keyboard";
@@ -266,12 +271,12 @@ protected:
         }
         return pixels;
     }
-    // The rectangle once two shots in a row agree (what is drawn has settled).
-    std::vector<unsigned long> SettledShot(Geometry area) {
+    // The rectangle once two shots `apart` agree (what is drawn has settled).
+    std::vector<unsigned long> SettledShot(Geometry area, std::chrono::milliseconds apart = 150ms) {
         std::vector<unsigned long> last = Shot(area);
         WaitUntil(
             [&] {
-                std::this_thread::sleep_for(150ms);
+                std::this_thread::sleep_for(apart);
                 std::vector<unsigned long> now = Shot(area);
                 const bool same = now == last;
                 last = std::move(now);
@@ -326,7 +331,7 @@ protected:
             ASSERT_TRUE(WaitUntil([&] { return FocusedWindowName(display_) == "Настройки"; }, 10s))
                 << "the settings window did not get the keyboard";
             const Geometry screen{0, 0, 1920, 1080};
-            const std::vector<unsigned long> shown = SettledShot(screen);
+            const std::vector<unsigned long> shown = SettledShot(screen, 400ms);
             RunCommand("xdotool key --clearmodifiers alt+" + std::to_string(zoom));
             WaitUntil([&] { return Shot(screen) != shown; }, 1s);
             RunCommand("xdotool key --clearmodifiers Return");
@@ -426,15 +431,22 @@ TEST_F(DesktopTest, AZoomChangedInPlayDrawsWhatAStartAtThatZoomDraws) {
 
     std::ofstream(folder_ / "Media" / "Config.ini") << "1\r\n";
     StartGame({"--zoom", "1", "--full-screen", "scaled"});
-    // The main window once it has faded in to white over the splash, which then hides.
+    // The main window once its menus show (the fade-in is over), the splash hidden.
     ASSERT_TRUE(WaitUntil(
         [&] {
             const Screen screen(display_);
-            return screen.Pixel(page.x + 600, page.y + 200) == 0xFFFFFFUL &&
-                   VisibleGameWindows() == 1;
+            bool lettered = false;
+            for (int x = page.x + 2 * kMenuTitleLefts[0]; x < page.x + 400 && !lettered; ++x) {
+                for (int y = page.y + 4; y < page.y + 30 && !lettered; ++y) {
+                    lettered = (screen.Pixel(x, y) & 0xFF) < 0x60;
+                }
+            }
+            // Dark letters on the light menu bar, not the splash's black.
+            const bool light = (screen.Pixel(page.x + 1000, page.y + 10) & 0xFF) > 0xC0;
+            return light && lettered && VisibleGameWindows() == 1;
         },
         60s))
-        << "no full-screen main window";
+        << "no full-screen main window with its menus";
     window = WaitForWindow(1920, 1080, 0ms);
     ASSERT_NO_FATAL_FAILURE(StartLevel1At(window, 2, page));
     const std::vector<unsigned long> filled = SettledShot(fullScreen);
