@@ -19,8 +19,6 @@ GRB_TEST_PACKAGES+=(libxtst-dev)
 # Full screen on a Wayland desktop: a headless compositor, its screenshots and typed keys, and
 # the pictures compared.
 GRB_TEST_PACKAGES+=(sway grim wtype imagemagick)
-# The picture's scale changes while the windows are shown, through Qt's own high-DPI scaling.
-GRB_PACKAGES+=(qt6-base-private-dev)
 # Game controllers through SDL 2's game controller API (the build leaves them out without it).
 GRB_PACKAGES+=(libsdl2-dev)
 # A Wayland session shows the game natively.

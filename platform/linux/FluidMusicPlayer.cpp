@@ -64,15 +64,18 @@ public:
         // The tune is rendered once, ahead of the listener, and played from memory.
         loop_ =
             std::make_unique<MusicLoop>(*synthesizer_, std::move(player), std::move(firstFrames));
-        loop_->SetPaused(paused_);
         MusicLoop* loop = loop_.get();
         server_ = PulseOutput::Open(
             QCoreApplication::applicationName().toStdString(), kFluidSampleRate,
             [loop](int frames, float* left, float* right) { loop->Read(frames, left, right); },
             outputLost_);
         if (server_) {
+            if (paused_) {
+                server_->Pause(true);
+            }
             return;
         }
+        loop_->SetPaused(paused_);
         driver_ = OpenCardDriver(*synthesizer_, *loop_);
         if (!driver_) {
             loop_.reset();  // nobody to hear it: nothing is rendered
@@ -85,9 +88,12 @@ public:
 
     void OnOutputLost(std::function<void()> handler) override { outputLost_ = std::move(handler); }
 
+    // The sound server holds what it has buffered; the sound card's short buffer plays silence.
     void Pause(bool paused) override {
         paused_ = paused;
-        if (loop_) {
+        if (server_) {
+            server_->Pause(paused);
+        } else if (loop_) {
             loop_->SetPaused(paused);
         }
     }

@@ -54,6 +54,16 @@ public:
     PulseStream(const PulseStream&) = delete;
     PulseStream& operator=(const PulseStream&) = delete;
 
+    void Pause(bool paused) override {
+        pa_threaded_mainloop_lock(mainloop_);
+        if (stream_ != nullptr) {
+            if (pa_operation* corking = pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr)) {
+                pa_operation_unref(corking);
+            }
+        }
+        pa_threaded_mainloop_unlock(mainloop_);
+    }
+
     bool Connect(const std::string& application, int sampleRate) {
         mainloop_ = pa_threaded_mainloop_new();
         if (mainloop_ == nullptr) {

@@ -17,6 +17,10 @@ public:
     // Stops at once: the sound still buffered is dropped, and neither callback is called any more.
     virtual ~PulseOutput() = default;
 
+    // Holds the stream where it is, the sound buffered kept, and lets it play on from there: the
+    // server stops at once, not after the buffer.
+    virtual void Pause(bool paused) = 0;
+
     // A stream of `application`'s on the server the environment names (PULSE_SERVER, the
     // user's session), playing from `fill` until the output is destroyed; null when no server
     // answers or the stream is refused. `lost` is called once, on the output's thread, when the

@@ -330,6 +330,14 @@ TEST_F(SoundTest, TypingMusicAndAnAppleAreHeardAtTheirMoments) {
     WalkToTheFirstApple();
     std::this_thread::sleep_for(1s);
     const double walked = Seconds(Clock::now());
+    // The pause holds the music, and it goes on once the pause message is closed.
+    Key("F5");
+    const double pausing = Seconds(Clock::now());
+    std::this_thread::sleep_for(2s);
+    Key("Return");
+    const double resuming = Seconds(Clock::now());
+    std::this_thread::sleep_for(2s);
+    const double resumed = Seconds(Clock::now());
     std::this_thread::sleep_for(3s);  // for the recorder to catch up
 
     // The recording runs behind the clock by the server's buffering: the marker (0.15 s, the
@@ -358,6 +366,12 @@ TEST_F(SoundTest, TypingMusicAndAnAppleAreHeardAtTheirMoments) {
     for (double at = mainWindow + offset + 0.5; at + 0.1 < quietPlay + offset; at += 0.1) {
         EXPECT_GT(LoudestBetween(at, at + 0.1), kHeard)
             << "no music " << at - mainWindow - offset << " s into the main window";
+    }
+    EXPECT_LT(LoudestBetween(pausing + offset + 0.3, resuming + offset), kHeard)
+        << "the music went on during the pause";
+    for (double at = resuming + offset + 0.4; at + 0.1 < resumed + offset; at += 0.1) {
+        EXPECT_GT(LoudestBetween(at, at + 0.1), kHeard)
+            << "no music " << at - resuming - offset << " s after the pause";
     }
     FocusMainWindow();
     Key("ctrl+q");
