@@ -1,8 +1,8 @@
 // The program's single uniform random generator, reseedable from the clock.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace grb {
 
@@ -13,7 +13,11 @@ public:
     void Seed(std::uint64_t seed) { state_ = seed ^ 0x6A09E667F3BCC908ULL; }
     // Seeds from a clock reading; the same reading always gives the same sequence.
     void Seed(float clockReading) {
-        Seed(std::uint64_t{std::bit_cast<std::uint32_t>(clockReading)});
+        // The reading's bits as they are (the browser's standard library has no std::bit_cast).
+        std::uint32_t bits = 0;
+        static_assert(sizeof bits == sizeof clockReading);
+        std::memcpy(&bits, &clockReading, sizeof bits);
+        Seed(std::uint64_t{bits});
     }
 
     // Uniform in [0, 1) with 24 bits, so that it is exact in single precision.

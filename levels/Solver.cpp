@@ -113,7 +113,7 @@ public:
             blocks_.push_back(std::make_unique<std::uint32_t[]>(std::max(kBlock, size)));
             used_ = 0;
         }
-        const std::uint64_t at = (blocks_.size() - 1) << 32 | used_;
+        const std::uint64_t at = std::uint64_t{blocks_.size() - 1} << 32 | used_;
         std::uint32_t* w = blocks_.back().get() + used_;
         used_ += size;
         *w++ = static_cast<std::uint32_t>(p.ms);

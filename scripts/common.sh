@@ -28,6 +28,10 @@ GRB_PACKAGES+=(qt6-wayland)
 GRB_PACKAGES+=(qt6-l10n-tools)
 # Qt's own texts in Russian: the file dialogs, the standard buttons, Qt's error messages.
 GRB_PACKAGES+=(qt6-translations-l10n)
+# The game in a browser (scripts/web.sh): Emscripten compiles the core, Opus encodes the music
+# the desktop game's synthesizer renders; its tests drive Debian's Chromium from Node.js.
+GRB_WEB_PACKAGES=(emscripten opus-tools python3)
+GRB_WEB_TEST_PACKAGES=(chromium nodejs)
 # Building and checking the Debian package (scripts/package.sh, run by the tests too).
 GRB_PACKAGING_PACKAGES=(dpkg-dev file fakeroot lintian desktop-file-utils appstream)
 GRB_TEST_PACKAGES+=("${GRB_PACKAGING_PACKAGES[@]}")

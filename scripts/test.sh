@@ -21,7 +21,8 @@ wanted() { [ -z "${GRB_STAGES:-}" ] || [[ ",${GRB_STAGES// /,}," == *",$1,"* ]];
 # Every package of every stage at once, and Debian's source packages for Qt's sources.
 packages() {
     install_packages "${GRB_PACKAGES[@]}" "${GRB_TEST_PACKAGES[@]}" \
-        "${GRB_WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+        "${GRB_WINDOWS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${GRB_WEB_PACKAGES[@]}" \
+        "${GRB_WEB_TEST_PACKAGES[@]}"
     enable_source_packages
 }
 run_stage packages packages
@@ -128,6 +129,9 @@ run_stage tests host_tests
 
 # The Debian package, checked by Debian's tools, unpacked and played as a player installs it.
 run_stage installed bash "$ROOT/scripts/test-installed.sh"
+
+# The game in a browser: the page built by Emscripten and played in headless Chromium.
+run_stage web bash "$ROOT/scripts/web-test.sh"
 
 # Everything once more under AddressSanitizer and UndefinedBehaviorSanitizer, every test, then
 # three minutes of the monkey playing the desktop program with random input.

@@ -182,6 +182,28 @@ FluidPlayer StartMidiFile(const FluidSynthesizer& synthesizer,
     return player;
 }
 
+std::vector<std::int16_t> RenderRoundAndHead(const FluidSynthesizer& synthesizer,
+                                             const std::filesystem::path& midiFile,
+                                             std::size_t headFrames, std::size_t& roundFrames) {
+    constexpr int kBlock = 64;
+    std::vector<std::int16_t> samples;
+    FluidPlayer player = StartMidiFile(synthesizer, midiFile, PlayerRounds::Forever, &samples);
+    roundFrames = 0;
+    int lastTick = fluid_player_get_current_tick(player.get());
+    while (roundFrames == 0 || samples.size() / 2 < roundFrames + headFrames) {
+        const std::size_t at = samples.size();
+        samples.resize(at + 2 * kBlock);
+        RenderFrames(synthesizer, kBlock, samples.data() + at);
+        const int tick = fluid_player_get_current_tick(player.get());
+        if (tick < lastTick && roundFrames == 0) {
+            roundFrames = at / 2;  // the player went back to the start as this block began
+        }
+        lastTick = tick;
+    }
+    samples.resize(2 * (roundFrames + headFrames));
+    return samples;
+}
+
 void OnFluidError(std::function<void()> handler) {
     const std::lock_guard<std::mutex> lock(errorHandlerLock);
     errorHandler = std::move(handler);

@@ -63,4 +63,13 @@ FluidPlayer StartMidiFile(const FluidSynthesizer& synthesizer,
                           const std::filesystem::path& midiFile, PlayerRounds rounds,
                           std::vector<std::int16_t>* firstFrames = nullptr);
 
+// The file played once from its start as the game's music loop plays it, and `headFrames` of
+// the next round after it (beginning with what still rings from the first): interleaved 16-bit
+// stereo at kFluidSampleRate. Repeating the frames from `headFrames` to the end sounds as the
+// loop does once the ringing has died away. `roundFrames` gets the length of one round. Throws
+// MediaFailure as StartMidiFile does.
+std::vector<std::int16_t> RenderRoundAndHead(const FluidSynthesizer& synthesizer,
+                                             const std::filesystem::path& midiFile,
+                                             std::size_t headFrames, std::size_t& roundFrames);
+
 }  // namespace grb
