@@ -53,6 +53,9 @@ void grb_page_store();
 int grb_page_stored();
 void grb_page_full_screen(int on);
 void grb_page_level_ended(const char* outcome);
+void grb_page_wait(int milliseconds);
+void grb_page_ticked(int timer);
+void grb_page_notice(const char* text);
 }
 
 namespace grb {
@@ -67,8 +70,8 @@ enum Stage { kStageSplash = 1, kStageMain = 2, kStageOutro = 3 };
 constexpr char kDataFolder[] = "/media";
 constexpr char kPlayerFolder[] = "/player";
 
-// How long the program sleeps between two looks at the page when no tick falls due sooner.
-constexpr int kIdleMilliseconds = 50;
+// The longest the program sleeps when no tick falls due and the page has no event for it.
+constexpr int kIdleMilliseconds = 1000;
 
 // Sleeps in the browser: the page draws, plays and takes input meanwhile.
 void Sleep(int milliseconds) {
@@ -89,7 +92,7 @@ void Store() {
     }
 }
 
-class WebGame : public WithOwnGenerator<Host>, private IntroStage {
+class WebGame : public WithOwnGenerator<Host>, private IntroStage, private TickObserver {
 public:
     WebGame()
         : folders_(std::make_unique<GameFolders>(
@@ -117,6 +120,7 @@ public:
         }
     }
     void ShowMessage(const std::string& text) override {
+        messageShown_ = true;
         ShowBoard();
         grb_page_show_message(text.c_str());
         WaitForDialog();
@@ -239,14 +243,21 @@ private:
             const std::int64_t wait =
                 due ? std::clamp<std::int64_t>(*due - Present(), 0, kIdleMilliseconds)
                     : kIdleMilliseconds;
-            Sleep(static_cast<int>(wait));
+            // Until the next tick falls due or the page has an event, whichever comes first.
+            grb_page_wait(static_cast<int>(wait));
         }
     }
 
     void CatchUp() {
         if (!clock_.InTick()) {
-            clock_.RunUntil(game_, Present(), nullptr);
+            clock_.RunUntil(game_, Present(), this);
         }
+    }
+
+    // TickObserver: each tick told to the page, for the player's own measurements.
+    bool AfterTick(GameTimer timer) override {
+        grb_page_ticked(static_cast<int>(timer) + 1);
+        return true;
     }
 
     void Take(int event) {
@@ -304,6 +315,7 @@ private:
             return;
         }
         CatchUp();
+        messageShown_ = false;
         const bool pausing = item == MenuItem::Pause;
         if (pausing) {
             grb_page_music(kMusicPause);
@@ -314,6 +326,12 @@ private:
         }
         if (item == MenuItem::mnuSaveLoadedLevel) {
             Store();
+            // A save tells of itself only when it fails; that it worked is said in passing.
+            if (!messageShown_) {
+                grb_page_notice(FillIn(Translate("grb::frmMain", "Уровень %1 сохранён"),
+                                       {std::to_string(game_.module().intLevel)})
+                                    .c_str());
+            }
         }
     }
 
@@ -415,6 +433,7 @@ private:
     bool skipping_ = false;
     bool exiting_ = false;
     bool fullScreen_ = false;
+    bool messageShown_ = false;  // since the last command began
 };
 
 }  // namespace

@@ -70,6 +70,19 @@ mergeInto(LibraryManager.library, {
   grb_page_level_ended: function (outcome) {
     Module.page.levelEnded(UTF8ToString(outcome));
   },
+  // Sleeps until the page has an event for the program or the time is up, whichever is first.
+  grb_page_wait__deps: ['$Asyncify'],
+  grb_page_wait: function (milliseconds) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.waitForEvent(milliseconds, wakeUp);
+    });
+  },
+  grb_page_ticked: function (timer) {
+    Module.page.ticked(timer);
+  },
+  grb_page_notice: function (text) {
+    Module.page.notice(UTF8ToString(text));
+  },
   grb_page_full_screen: function (on) {
     Module.page.fullScreen(on !== 0);
   },

@@ -202,6 +202,29 @@ async function main() {
     assert.equal(loaded.split(' · ')[0], saved.split(' · ')[0], 'the level loaded');
   });
 
+  await check('the saved level exported to the disk and imported back is the same file', async () => {
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'grb-downloads-'));
+    const session = await player.page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const stored = await player.page.evaluate(() => Array.from(FS.readFile('/player/Saved.cfg')));
+    await player.page.click('[data-menu="game"] .title');
+    await player.page.click('[data-command="export"]');
+    const exported = path.join(downloads, 'Saved.cfg');
+    for (let i = 0; i < 50 && !fs.existsSync(exported); ++i) await sleep(100);
+    assert.deepEqual(Array.from(fs.readFileSync(exported)), stored, 'the file on the disk');
+    // Another save in its place, then the exported one imported: the stored file is that one.
+    await player.page.evaluate(() => FS.writeFile('/player/Saved.cfg', '"1"\r\n'));
+    await (await player.page.$('#import-file')).uploadFile(exported);
+    await player.page.waitForFunction((bytes) => {
+      const now = Array.from(FS.readFile('/player/Saved.cfg'));
+      return now.length === bytes.length && now.every((b, i) => b === bytes[i]);
+    }, {}, stored);
+    await player.page.keyboard.press('F3');
+    await player.waitForMessage();
+    await player.closeMessage();
+    assert.match(await player.status(), /^Уровень 2/);
+  });
+
   await check('a damaged stored Saved.cfg gets the game\'s message and nothing else is lost', async () => {
     await player.page.evaluate(() => {
       FS.writeFile('/player/Saved.cfg', 'not a level number');

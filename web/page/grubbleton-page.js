@@ -49,8 +49,22 @@
   let clipTimer = 0;
   let started = false;
 
+  const soon = [];
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => { const wakeUp = soon.shift(); if (wakeUp) wakeUp(); };
+  // The program waiting for an event (or its time): woken by the next one.
+  let waiting = null;
+  function wakeProgram() {
+    if (!waiting) return;
+    const { timer, wakeUp } = waiting;
+    waiting = null;
+    clearTimeout(timer);
+    wakeUp();
+  }
   function push(kind, argument) {
     queue.push((kind << 16) | (argument & 0xffff));
+    // Within the browser's own turn: the program is not woken in the middle of this one.
+    setTimeout(wakeProgram, 0);
   }
 
   // --- the picture's scale: the largest whole factor that fits the window; on a screen
@@ -243,9 +257,17 @@
         push(EVENT_KEY, key);
       }
     }
-    requestAnimationFrame(pollPads);
+    if (Array.from(pads).some((pad) => pad)) requestAnimationFrame(pollPads);
+    else polling = false;
   }
-  requestAnimationFrame(pollPads);
+  // Polled only while a controller is connected: an idle page without one wakes for nothing.
+  let polling = false;
+  window.addEventListener('gamepadconnected', () => {
+    if (!polling) {
+      polling = true;
+      requestAnimationFrame(pollPads);
+    }
+  });
 
   // --- the game's message and input windows ---
   function openMessage(text, asking) {
@@ -438,9 +460,18 @@
     menuChecked(name, checked) {
       document.querySelector('[data-command="' + name + '"]')?.classList.toggle('checked', checked);
     },
-    status(text) { $('status').textContent = text; },
+    status(text) {
+      shownStatus = text;
+      if (performance.now() >= noticeUntil) $('status').textContent = text;
+    },
     intro(step, argument) {
-      if (step === 1) $('maker').textContent = MAKER.slice(0, argument + 1);
+      if (step === 1) {
+        $('maker').textContent = MAKER.slice(0, argument + 1);
+        // The splash's first frame, for the page's start-up figure.
+        if (window.grubbletonFirstFrame === undefined) {
+          requestAnimationFrame(() => { window.grubbletonFirstFrame = performance.now(); });
+        }
+      }
       if (step === 2) $('presents').hidden = false;
       if (step === 4) $('logo-frame').hidden = false;
       if (step === 5) showClip();
@@ -473,6 +504,26 @@
       }
     },
     nextEvent() { return queue.length ? queue.shift() : 0; },
+    waitForEvent(milliseconds, wakeUp) {
+      // A wait of no time goes through a message, which the browser does not hold back as it
+      // holds back a timer set from a timer's own turn (at least 4 ms after a few of them).
+      if (queue.length || milliseconds <= 0) {
+        soon.push(wakeUp);
+        channel.port2.postMessage(0);
+        return;
+      }
+      waiting = { wakeUp, timer: setTimeout(() => { waiting = null; wakeUp(); }, milliseconds) };
+    },
+    // When each of the game's timers ticked (1 player, 2 hole, 3 enemy), the last few thousand.
+    ticked(timer) {
+      ticks.push([timer, performance.now()]);
+      if (ticks.length > 4000) ticks.splice(0, 1000);
+    },
+    notice(text) {
+      $('status').textContent = text;
+      noticeUntil = performance.now() + 2000;
+      setTimeout(() => { if (performance.now() >= noticeUntil) $('status').textContent = shownStatus; }, 2000);
+    },
     eventText() { return texts.length ? texts.shift() : ''; },
     store() {
       stored = false;
@@ -487,6 +538,10 @@
     levelEnded(outcome) { outcomes.push(outcome); },
   };
   const outcomes = [];
+  const ticks = [];
+  let shownStatus = '';
+  let noticeUntil = 0;
+  window.grubbletonTicks = ticks;
   window.grubbletonOutcomes = outcomes;
 
   window.Module = {

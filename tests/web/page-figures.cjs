@@ -1,0 +1,129 @@
+// The page's figures in Debian's headless Chromium: what a first visit downloads (compressed as
+// a static host sends it), the time to the splash's first frame, the game's tick periods in the
+// page, and the renderer's processor time while the player stands idle in play.
+//   node page-figures.cjs SITE_DIR MEDIA_DIR [SECONDS]
+// (puppeteer-core on NODE_PATH; scripts/web-figures.sh sets it up). Prints one line a figure.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const puppeteer = require('puppeteer-core');
+
+const [site, mediaDir, secondsText] = process.argv.slice(2);
+const SECONDS = Number(secondsText || 30);
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg',
+};
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+const quantile = (values, q) => values.slice().sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(q * values.length))];
+
+function files(folder) {
+  return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? files(path.join(folder, entry.name)) : [path.join(folder, entry.name)]);
+}
+
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(site, name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function main() {
+  // Everything the site holds is what a visit that plays the intro and the music downloads.
+  let gzip = 0, brotli = 0, wasmGzip = 0, raw = 0;
+  for (const file of files(site)) {
+    const bytes = fs.readFileSync(file);
+    raw += bytes.length;
+    const zipped = zlib.gzipSync(bytes, { level: 9 }).length;
+    gzip += Math.min(zipped, bytes.length);
+    brotli += Math.min(zlib.brotliCompressSync(bytes).length, bytes.length);
+    if (file.endsWith('.wasm')) wasmGzip = zipped;
+  }
+  const mb = (n) => (n / 1048576).toFixed(2) + ' MB';
+  console.log(`page size: ${mb(raw)} as files, ${mb(gzip)} gzip, ${mb(brotli)} Brotli; ` +
+    `the WebAssembly ${mb(wasmGzip)} gzip (targets 3 MB and 1 MB)`);
+
+  const server = await serve();
+  const origin = 'http://127.0.0.1:' + server.address().port;
+  const browser = await puppeteer.launch({
+    executablePath: process.env.GRB_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu'],
+  });
+
+  // A first visit each time: a new profile, nothing cached.
+  const firstFrames = [];
+  for (let run = 0; run < 5; ++run) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.grubbletonFirstFrame !== undefined, { timeout: 20000 });
+    firstFrames.push(await page.evaluate(() => window.grubbletonFirstFrame));
+    await context.close();
+  }
+  console.log(`splash's first frame after navigation: ${median(firstFrames).toFixed(0)} ms ` +
+    `(median of ${firstFrames.length} first visits; target 1000 ms)`);
+
+  // Level 6, which has enemies, as a set of one level; the player stands idle.
+  const set = fs.mkdtempSync(path.join(os.tmpdir(), 'grb-figures-'));
+  fs.copyFileSync(path.join(mediaDir, '6.grb'), path.join(set, '1.grb'));
+  fs.writeFileSync(path.join(set, 'Levels.ini'), '1\r\n');
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 1000 });
+  await page.goto(origin + '/', { waitUntil: 'load' });
+  await page.waitForFunction(() => window.Module?.calledRun && !document.getElementById('splash').hidden);
+  await sleep(300);
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => !document.getElementById('menus').hidden, { timeout: 20000 });
+  await (await page.$('#set-files')).uploadFile(set);
+  await page.waitForFunction(() => document.getElementById('message').open, { timeout: 10000 });
+  await page.keyboard.press('Enter');
+  await sleep(1000);
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const metric = async (name) =>
+    (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  const taskBefore = await metric('TaskDuration');
+  const began = Date.now();
+  await page.evaluate(() => window.grubbletonTicks.splice(0));
+  await sleep(SECONDS * 1000);
+  const taskAfter = await metric('TaskDuration');
+  const elapsed = (Date.now() - began) / 1000;
+  const ticks = await page.evaluate(() => window.grubbletonTicks.slice());
+  const outcomes = await page.evaluate(() => window.grubbletonOutcomes.slice());
+  for (const [timer, name] of [[1, 'player'], [3, 'enemy']]) {
+    const times = ticks.filter(([t]) => t === timer).map(([, at]) => at);
+    const periods = times.slice(1).map((at, i) => at - times[i]);
+    if (periods.length < 10) {
+      console.log(`${name} ticks: too few (${periods.length}) to measure`);
+      continue;
+    }
+    const nominal = median(periods);
+    const deviations = periods.map((p) => Math.abs(p - nominal));
+    console.log(`${name} tick period in the page: median ${nominal.toFixed(2)} ms, p99 deviation ` +
+      `${quantile(deviations, 0.99).toFixed(2)} ms over ${periods.length} periods (target 3 ms)`);
+  }
+  console.log(`renderer's main thread idle in play: ${(100 * (taskAfter - taskBefore) / elapsed).toFixed(2)}% ` +
+    `of one core over ${elapsed.toFixed(0)} s` + (outcomes.length ? ' (the level ended: ' + outcomes + ')' : ''));
+  await browser.close();
+  server.close();
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
