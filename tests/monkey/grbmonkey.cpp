@@ -392,11 +392,23 @@ std::optional<Box> Monkey::AwaitWindow(Box GameWindows::*which, std::chrono::mil
 // The titles are the three runs of lettering in the menu bar; the items of «Игра» are its
 // seven runs of lettering rows, Exit the last.
 bool Monkey::LearnMenus() {
-    const GameWindows windows = Windows();
+    // The window takes its height with the menu bar a moment before the bar is drawn.
+    GameWindows windows;
+    std::vector<std::pair<int, int>> columns;
+    int bar = 0;
+    const Clock::time_point end = Clock::now() + 3000ms;
+    do {
+        windows = Windows();
+        bar = windows.MenuBarHeight();
+        const Box& main = windows.main;
+        const ScreenArea titles(display_, {None, main.x, main.y, main.width, bar});
+        columns = Runs(titles.LetteringColumns(60), 8);
+        if (columns.size() == 3) {
+            break;
+        }
+        std::this_thread::sleep_for(50ms);
+    } while (Clock::now() < end);
     const Box& main = windows.main;
-    const int bar = windows.MenuBarHeight();
-    const ScreenArea titles(display_, {None, main.x, main.y, main.width, bar});
-    const std::vector<std::pair<int, int>> columns = Runs(titles.LetteringColumns(60), 8);
     if (columns.size() != 3) {
         Shoot("menu-bar");
         Fail("the menu bar shows " + std::to_string(columns.size()) + " titles, not 3");
