@@ -18,6 +18,22 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg',
 };
+// Processor time (seconds) of the browser's renderer processes so far, from /proc.
+function rendererSeconds() {
+  const ticksPerSecond = 100;  // USER_HZ on Linux
+  let total = 0;
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!command.includes('--type=renderer')) continue;
+      const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      total += (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;
+    } catch (error) {
+      // the process ended meanwhile
+    }
+  }
+  return total;
+}
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 const quantile = (values, q) => values.slice().sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(q * values.length))];
@@ -78,10 +94,6 @@ async function main() {
   console.log(`splash's first frame after navigation: ${median(firstFrames).toFixed(0)} ms ` +
     `(median of ${firstFrames.length} first visits; target 1000 ms)`);
 
-  // Level 6, which has enemies, as a set of one level; the player stands idle.
-  const set = fs.mkdtempSync(path.join(os.tmpdir(), 'grb-figures-'));
-  fs.copyFileSync(path.join(mediaDir, '6.grb'), path.join(set, '1.grb'));
-  fs.writeFileSync(path.join(set, 'Levels.ini'), '1\r\n');
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 1000 });
   await page.goto(origin + '/', { waitUntil: 'load' });
@@ -89,22 +101,42 @@ async function main() {
   await sleep(300);
   await page.keyboard.press('Space');
   await page.waitForFunction(() => !document.getElementById('menus').hidden, { timeout: 20000 });
-  await (await page.$('#set-files')).uploadFile(set);
-  await page.waitForFunction(() => document.getElementById('message').open, { timeout: 10000 });
-  await page.keyboard.press('Enter');
-  await sleep(1000);
+  const closeMessage = async () => {
+    await page.waitForFunction(() => document.getElementById('message').open, { timeout: 10000 });
+    await page.keyboard.press('Enter');
+  };
+
+  // Level 1, the music playing and the player idle, as the desktop game's figure is taken.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F9');
+  await page.keyboard.up('Control');
+  await closeMessage();
+  await sleep(2000);
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
   const metric = async (name) =>
     (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
   const taskBefore = await metric('TaskDuration');
+  const cpuBefore = rendererSeconds();
   const began = Date.now();
-  await page.evaluate(() => window.grubbletonTicks.splice(0));
   await sleep(SECONDS * 1000);
   const taskAfter = await metric('TaskDuration');
+  const cpuAfter = rendererSeconds();
   const elapsed = (Date.now() - began) / 1000;
+  console.log(`renderer idle in play (level 1, the music playing): ` +
+    `${(100 * (cpuAfter - cpuBefore) / elapsed).toFixed(2)}% of one core (its main thread ` +
+    `${(100 * (taskAfter - taskBefore) / elapsed).toFixed(2)}%) over ${elapsed.toFixed(0)} s`);
+
+  // Level 6, which has enemies, as a set of one level: the ticks until they catch the player.
+  const set = fs.mkdtempSync(path.join(os.tmpdir(), 'grb-figures-'));
+  fs.copyFileSync(path.join(mediaDir, '6.grb'), path.join(set, '1.grb'));
+  fs.writeFileSync(path.join(set, 'Levels.ini'), '1\r\n');
+  await (await page.$('#set-files')).uploadFile(set);
+  await closeMessage();
+  await page.evaluate(() => window.grubbletonTicks.splice(0));
+  await page.waitForFunction(() => window.grubbletonOutcomes.length > 0, { timeout: SECONDS * 1000 })
+    .catch(() => {});
   const ticks = await page.evaluate(() => window.grubbletonTicks.slice());
-  const outcomes = await page.evaluate(() => window.grubbletonOutcomes.slice());
   for (const [timer, name] of [[1, 'player'], [3, 'enemy']]) {
     const times = ticks.filter(([t]) => t === timer).map(([, at]) => at);
     const periods = times.slice(1).map((at, i) => at - times[i]);
@@ -117,8 +149,6 @@ async function main() {
     console.log(`${name} tick period in the page: median ${nominal.toFixed(2)} ms, p99 deviation ` +
       `${quantile(deviations, 0.99).toFixed(2)} ms over ${periods.length} periods (target 3 ms)`);
   }
-  console.log(`renderer's main thread idle in play: ${(100 * (taskAfter - taskBefore) / elapsed).toFixed(2)}% ` +
-    `of one core over ${elapsed.toFixed(0)} s` + (outcomes.length ? ' (the level ended: ' + outcomes + ')' : ''));
   await browser.close();
   server.close();
 }

@@ -256,6 +256,33 @@ async function main() {
     await player.closeMessage();
   });
 
+  await check('a game controller confirms the ready message, walks and digs', async () => {
+    // A standard controller as the browser's Gamepad API shows one.
+    await player.page.evaluate(() => {
+      const pad = {
+        id: 'test controller', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+        axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+      };
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad];
+      window.dispatchEvent(new Event('gamepadconnected'));
+      window.grubbletonSoundsPlayed.length = 0;
+    });
+    const press = async (button) => {
+      await player.page.evaluate((b) => { window.testPad.buttons[b].pressed = true; }, button);
+      await sleep(120);
+      await player.page.evaluate((b) => { window.testPad.buttons[b].pressed = false; }, button);
+      await sleep(2 * TICK_MS);
+    };
+    await player.chord('Control', 'F9');
+    await player.waitForMessage();
+    await press(0);  // the south button confirms
+    await player.page.waitForFunction(() => !document.getElementById('message').open, { timeout: 3000 });
+    await press(15);  // right on the d-pad
+    await press(0);  // the south button digs
+    await player.page.waitForFunction(() => window.grubbletonSoundsPlayed.includes('Dig.wav'), { timeout: 3000 });
+  });
+
   await check('the page said no error and no warning', async () => {
     assert.deepEqual(player.complaints, []);
   });

@@ -388,9 +388,9 @@
     FS.writeFile('/player/Saved.cfg', new Uint8Array(await file.arrayBuffer()));
     push(EVENT_PLAYER_FILES, 0);
   });
-  $('set-files').addEventListener('change', async (event) => {
-    const files = Array.from(event.target.files);
-    event.target.value = '';
+  // A level set's files (Levels.ini, 1.grb, 2.grb, ...) put into a folder of the program's
+  // own, which the program checks and plays.
+  async function openLevelSet(files) {
     if (!files.length) return;
     const folder = '/sets/' + Date.now();
     FS.mkdirTree(folder);
@@ -399,6 +399,17 @@
     }
     texts.push(folder);
     push(EVENT_LEVEL_SET, 0);
+  }
+  $('set-files').addEventListener('change', (event) => {
+    const files = Array.from(event.target.files);
+    event.target.value = '';
+    openLevelSet(files);
+  });
+  // Or the set's files dropped on the page.
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    if (stage === STAGE_MAIN) openLevelSet(Array.from(event.dataTransfer.files));
   });
 
   // --- the intro and the advertisements ---
