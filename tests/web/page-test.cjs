@@ -283,6 +283,14 @@ async function main() {
     await player.page.waitForFunction(() => window.grubbletonSoundsPlayed.includes('Dig.wav'), { timeout: 3000 });
   });
 
+  await check('Tab opens the console, which asks for a command', async () => {
+    await player.page.keyboard.press('Tab');
+    await player.waitForMessage(3000);
+    assert.equal(await player.page.evaluate(() => document.getElementById('message-input').hidden), false);
+    await player.page.keyboard.type('nothing');
+    await player.closeMessage();
+  });
+
   await check('the page said no error and no warning', async () => {
     assert.deepEqual(player.complaints, []);
   });
