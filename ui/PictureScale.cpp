@@ -115,9 +115,9 @@ int FirstStartZoom(QSize window, QSize screen) {
 
 void SetPictureScale(int factor) {
     factor = std::clamp(factor, 1, 8);
-    static bool applied = false;
-    if (factor != g_scale || !applied) {
-        applied = true;
+    // The application starts at 1×: its own fonts and style are that, and are taken as the
+    // base the first time another factor is set.
+    if (factor != g_scale) {
         g_scale = factor;
         ApplyToApplication(factor);
     }
