@@ -6,18 +6,15 @@
 'use strict';
 
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
+const { serveSite } = require('./site-server.cjs');
 
 const [site, mediaDir, secondsText] = process.argv.slice(2);
 const SECONDS = Number(secondsText || 30);
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg',
-};
+
 // Processor time (seconds) of the browser's renderer processes so far, from /proc.
 function rendererSeconds() {
   const ticksPerSecond = 100;  // USER_HZ on Linux
@@ -34,6 +31,7 @@ function rendererSeconds() {
   }
   return total;
 }
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 const quantile = (values, q) => values.slice().sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(q * values.length))];
@@ -41,21 +39,6 @@ const quantile = (values, q) => values.slice().sort((a, b) => a - b)[Math.min(va
 function files(folder) {
   return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
     entry.isDirectory() ? files(path.join(folder, entry.name)) : [path.join(folder, entry.name)]);
-}
-
-function serve() {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(site, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 async function main() {
@@ -73,7 +56,7 @@ async function main() {
   console.log(`page size: ${mb(raw)} as files, ${mb(gzip)} gzip, ${mb(brotli)} Brotli; ` +
     `the WebAssembly ${mb(wasmGzip)} gzip (targets 3 MB and 1 MB)`);
 
-  const server = await serve();
+  const server = await serveSite(site);
   const origin = 'http://127.0.0.1:' + server.address().port;
   const browser = await puppeteer.launch({
     executablePath: process.env.GRB_CHROMIUM || '/usr/bin/chromium',

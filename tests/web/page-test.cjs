@@ -6,35 +6,13 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const { serveSite } = require('./site-server.cjs');
 
 const [site, levelsDir, screenshotPng, mediaDir] = process.argv.slice(2);
 const TICK_MS = 200;
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png',
-  '.jpg': 'image/jpeg', '.wav': 'audio/wav', '.opus': 'audio/ogg', '.otf': 'font/otf',
-  '.ttf': 'font/ttf', '.data': 'application/octet-stream',
-};
-
-// A static server of the site on a free port of 127.0.0.1, as any static host serves it.
-function serve() {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(site, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // The keys of a grbsim script of "level", "key" and "wait" lines, each at the time grbsim
 // presses it.
@@ -135,7 +113,7 @@ async function boardsDiffering(page, png) {
 }
 
 async function main() {
-  const server = await serve();
+  const server = await serveSite(site);
   const origin = 'http://127.0.0.1:' + server.address().port;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'grb-chromium-'));
   const browser = await puppeteer.launch({
