@@ -259,6 +259,20 @@ protected:
         RunCommand("xdotool mousemove 1900 1070");
     }
 
+    // The sizes of the game's visible windows, for a failure's message.
+    std::string VisibleWindowSizes() {
+        std::string sizes;
+        const std::string list =
+            RunCommand("xdotool search --onlyvisible --class grubbleton 2>/dev/null");
+        for (std::size_t start = 0; start < list.size();) {
+            const std::size_t end = list.find('\n', start);
+            const Geometry g = GeometryOf(std::stoul(list.substr(start, end - start)));
+            sizes += std::to_string(g.width) + "x" + std::to_string(g.height) + " at " +
+                     std::to_string(g.x) + "," + std::to_string(g.y) + "; ";
+            start = end == std::string::npos ? list.size() : end + 1;
+        }
+        return sizes.empty() ? "none" : sizes;
+    }
     // The pixels of a rectangle of the screen, row after row.
     std::vector<unsigned long> Shot(Geometry area) {
         const Screen screen(display_);
@@ -422,7 +436,8 @@ TEST_F(DesktopTest, AZoomChangedInPlayDrawsWhatAStartAtThatZoomDraws) {
     // The references: a start at 2× and a start in full screen.
     StartGame({"--zoom", "2"});
     Window window = WaitForMainWindow(2);
-    ASSERT_NE(window, None) << "no main window at 2×";
+    ASSERT_NE(window, None) << "no main window at 2×; the game's visible windows: "
+                            << VisibleWindowSizes();
     ASSERT_NO_FATAL_FAILURE(StartLevel1(window, 2));
     Geometry at = GeometryOf(window);
     const std::vector<unsigned long> twice = SettledShot(at);
