@@ -13,7 +13,6 @@
 #include "LevelSetCheck.h"
 #include "PictureScale.h"
 #include "PlayerOptions.h"
-#include "Texts.h"
 #include "Translations.h"
 #include "WindowMetrics.h"
 
@@ -21,45 +20,6 @@ namespace {
 
 // The main window's size once its menus are shown, at 1×.
 constexpr QSize kWindowSize(grb::metrics::kMainWidth, grb::metrics::kMainHeight);
-
-// Why a level set's folder cannot be played, naming the first faulty level; nullopt when it can.
-std::optional<std::string> LevelSetRefusal(const std::filesystem::path& folder) {
-    const std::string shown = folder.string();
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        return grb::FillIn(
-            grb::Translate("grb::LevelSet", "Набор уровней не открыть: папки «%1» нет."), {shown});
-    }
-    const std::vector<grb::LevelSetFault> faults = grb::CheckLevelSetFolder(folder, 1);
-    if (faults.empty()) {
-        return std::nullopt;
-    }
-    const grb::LevelSetFault& fault = faults.front();
-    const std::string level = std::to_string(fault.level);
-    switch (fault.kind) {
-        case grb::LevelSetFault::Kind::NoLevelsIni:
-            return grb::FillIn(grb::Translate("grb::LevelSet",
-                                              "Набор уровней «%1» не открыть: в папке нет "
-                                              "файла Levels.ini с числом уровней."),
-                               {shown});
-        case grb::LevelSetFault::Kind::BadCount:
-            return grb::FillIn(grb::Translate("grb::LevelSet",
-                                              "Набор уровней «%1» не открыть: в файле "
-                                              "Levels.ini нет числа уровней (от 1 и больше)."),
-                               {shown});
-        case grb::LevelSetFault::Kind::MissingLevel:
-            return grb::FillIn(grb::Translate("grb::LevelSet",
-                                              "Набор уровней «%1» неполон: нет уровня №%2 "
-                                              "(файла %2.grb)."),
-                               {shown, level});
-        case grb::LevelSetFault::Kind::DamagedLevel:
-            return grb::FillIn(grb::Translate("grb::LevelSet",
-                                              "Набор уровней «%1» не открыть: уровень №%2 "
-                                              "(файл %2.grb) повреждён."),
-                               {shown, level});
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -94,7 +54,7 @@ int main(int argc, char** argv) {
         // The folder's name as the system spelled it in the command line.
         const std::filesystem::path set(
             QString::fromLocal8Bit(commandLine.levels->c_str()).toStdU16String());
-        if (const std::optional<std::string> refusal = LevelSetRefusal(set)) {
+        if (const std::optional<std::string> refusal = grb::LevelSetRefusal(set, set.string())) {
             std::fprintf(stderr, "%s\n", refusal->c_str());
             QMessageBox::critical(nullptr, QStringLiteral("Grubbleton"),
                                   QString::fromStdString(*refusal));

@@ -3,11 +3,13 @@
 #include "LevelSetCheck.h"
 
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "Files.h"
 #include "LevelFile.h"
 #include "Settings.h"
+#include "Texts.h"
 
 namespace grb {
 
@@ -60,6 +62,43 @@ std::string LevelSetFaultText(const LevelSetFault& fault) {
             return name + ": damaged: " + fault.reason;
     }
     return name;
+}
+
+std::optional<std::string> LevelSetRefusal(const std::filesystem::path& folder,
+                                           const std::string& shown) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        return FillIn(Translate("LevelSet", "Набор уровней не открыть: папки «%1» нет."), {shown});
+    }
+    const std::vector<LevelSetFault> faults = CheckLevelSetFolder(folder, 1);
+    if (faults.empty()) {
+        return std::nullopt;
+    }
+    const LevelSetFault& fault = faults.front();
+    const std::string level = std::to_string(fault.level);
+    switch (fault.kind) {
+        case LevelSetFault::Kind::NoLevelsIni:
+            return FillIn(Translate("LevelSet",
+                                    "Набор уровней «%1» не открыть: в папке нет "
+                                    "файла Levels.ini с числом уровней."),
+                          {shown});
+        case LevelSetFault::Kind::BadCount:
+            return FillIn(Translate("LevelSet",
+                                    "Набор уровней «%1» не открыть: в файле "
+                                    "Levels.ini нет числа уровней (от 1 и больше)."),
+                          {shown});
+        case LevelSetFault::Kind::MissingLevel:
+            return FillIn(Translate("LevelSet",
+                                    "Набор уровней «%1» неполон: нет уровня №%2 "
+                                    "(файла %2.grb)."),
+                          {shown, level});
+        case LevelSetFault::Kind::DamagedLevel:
+            return FillIn(Translate("LevelSet",
+                                    "Набор уровней «%1» не открыть: уровень №%2 "
+                                    "(файл %2.grb) повреждён."),
+                          {shown, level});
+    }
+    return std::nullopt;
 }
 
 }  // namespace grb

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,5 +33,10 @@ std::vector<LevelSetFault> CheckLevelSetFolder(
 
 // The fault in a line of English, for the tools: "3.grb: missing".
 std::string LevelSetFaultText(const LevelSetFault& fault);
+
+// Why the game cannot play the set in `folder`, in the game's words, naming the first faulty
+// level and calling the set `shown`; nullopt when it can.
+std::optional<std::string> LevelSetRefusal(const std::filesystem::path& folder,
+                                           const std::string& shown);
 
 }  // namespace grb

@@ -32,6 +32,19 @@ GRB_PACKAGES+=(qt6-translations-l10n)
 # the desktop game's synthesizer renders; its tests drive Debian's Chromium from Node.js.
 GRB_WEB_PACKAGES=(emscripten opus-tools python3)
 GRB_WEB_TEST_PACKAGES=(chromium nodejs)
+# The page's tests' browser driver: puppeteer-core from npm (tests/web/package.json) in
+# build-web/driver, with Chromium and Node.js from Debian. Sets WEB_DRIVER_MODULES.
+prepare_web_driver() {
+    install_packages "${GRB_WEB_TEST_PACKAGES[@]}"
+    # Debian's npm, where the Node.js installed does not bring its own.
+    command -v npm >/dev/null || install_packages npm
+    local driver="$ROOT/build-web/driver"
+    mkdir -p "$driver"
+    cp "$ROOT/tests/web/package.json" "$driver/"
+    [ -d "$driver/node_modules/puppeteer-core" ] ||
+        (cd "$driver" && npm install --no-audit --no-fund --silent)
+    WEB_DRIVER_MODULES="$driver/node_modules"
+}
 # Building and checking the Debian package (scripts/package.sh, run by the tests too).
 GRB_PACKAGING_PACKAGES=(dpkg-dev file fakeroot lintian desktop-file-utils appstream)
 GRB_TEST_PACKAGES+=("${GRB_PACKAGING_PACKAGES[@]}")

@@ -9,17 +9,11 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 seconds="${1:-30}"
 
-install_packages "${GRB_WEB_TEST_PACKAGES[@]}"
-command -v npm >/dev/null || install_packages npm
+prepare_web_driver
 bash "$ROOT/scripts/web.sh" >/dev/null
-DRIVER="$ROOT/build-web/driver"
-mkdir -p "$DRIVER"
-cp "$ROOT/tests/web/package.json" "$DRIVER/"
-[ -d "$DRIVER/node_modules/puppeteer-core" ] ||
-    (cd "$DRIVER" && npm install --no-audit --no-fund --silent)
 
 echo "== the page"
-NODE_PATH="$DRIVER/node_modules" node "$ROOT/tests/web/page-figures.cjs" \
+NODE_PATH="$WEB_DRIVER_MODULES" node "$ROOT/tests/web/page-figures.cjs" \
     "$ROOT/build-web/site" "$BUILD/bin/Media" "$seconds"
 
 echo "== the desktop game"

@@ -6,19 +6,11 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-install_packages "${GRB_WEB_TEST_PACKAGES[@]}"
-# Debian's npm, where the Node.js installed does not bring its own.
-command -v npm >/dev/null || install_packages npm
+prepare_web_driver
 bash "$ROOT/scripts/web.sh"
 
-DRIVER="$ROOT/build-web/driver"
-mkdir -p "$DRIVER"
-cp "$ROOT/tests/web/package.json" "$DRIVER/"
-if [ ! -d "$DRIVER/node_modules/puppeteer-core" ]; then
-    (cd "$DRIVER" && npm install --no-audit --no-fund --silent)
-fi
 shots="$ROOT/build-web/screenshots"
 mkdir -p "$shots"
-GRB_WEB_SHOTS="$shots" NODE_PATH="$DRIVER/node_modules" \
+GRB_WEB_SHOTS="$shots" NODE_PATH="$WEB_DRIVER_MODULES" \
     node "$ROOT/tests/web/page-test.cjs" "$ROOT/build-web/site" "$ROOT/assets/levels" \
     "$BUILD/screenshots/level1.png" "$BUILD/bin/Media"

@@ -210,10 +210,7 @@ private:
         if (!problem.empty()) {
             problems.push_back(problem);
         }
-        const LevelsIni levels = ReadLevelsIni(folders_->LevelsFolder());
-        if (levels.status == LevelsIni::Status::Read) {
-            game_.module().intLevelCount = levels.count;
-        }
+        CountLevels();
         grb_page_stage(kStageMain);
         for (int grey = 1; grey <= 255; grey += 8) {
             grb_page_fade(grey);
@@ -374,22 +371,23 @@ private:
     // A set of levels the player has put into the page's files: checked as the desktop game
     // checks it at start, then played from its first level with its progress kept apart.
     void OpenLevelSet(const std::string& folder) {
-        const std::vector<LevelSetFault> faults = CheckLevelSetFolder(folder, 1);
-        if (!faults.empty()) {
-            const LevelSetFault& fault = faults.front();
-            ShowMessageHoldingGame(
-                game_, FillIn(Translate("grb::LevelSet",
-                                        "Набор уровней не открыть: уровень №%1 (файл %1.grb) "
-                                        "отсутствует или повреждён."),
-                              {std::to_string(fault.level)}));
+        const std::filesystem::path path(folder);
+        if (const std::optional<std::string> refusal =
+                LevelSetRefusal(path, path.filename().string())) {
+            ShowMessageHoldingGame(game_, *refusal);
             return;
         }
         folders_->PlayLevelSet(folder);
+        CountLevels();
+        Choose(MenuItem::Run);
+    }
+
+    // The number of levels from the Levels.ini of the levels played.
+    void CountLevels() {
         const LevelsIni levels = ReadLevelsIni(folders_->LevelsFolder());
         if (levels.status == LevelsIni::Status::Read) {
             game_.module().intLevelCount = levels.count;
         }
-        Choose(MenuItem::Run);
     }
 
     void RunOutro() {

@@ -128,23 +128,38 @@ protected:
     Window WaitForMessage(int zoom, std::chrono::milliseconds limit) {
         return WaitForWindow(metrics::kMessageWidth * zoom, metrics::kMessageHeight * zoom, limit);
     }
+    // The game's visible windows, as xdotool lists them.
+    std::vector<Window> VisibleWindows() {
+        std::vector<Window> windows;
+        const std::string list =
+            RunCommand("xdotool search --onlyvisible --class grubbleton 2>/dev/null");
+        for (std::size_t start = 0; start < list.size();) {
+            const std::size_t end = list.find('\n', start);
+            windows.push_back(std::stoul(list.substr(start, end - start)));
+            start = end == std::string::npos ? list.size() : end + 1;
+        }
+        return windows;
+    }
+    // Whether one of the game's visible windows stands at `place`.
+    bool VisibleWindowAt(Geometry place) {
+        for (const Window window : VisibleWindows()) {
+            if (GeometryOf(window) == place) {
+                return true;
+            }
+        }
+        return false;
+    }
     // The game's visible window of that size, once there is one.
     Window WaitForWindow(int width, int height, std::chrono::milliseconds limit) {
         Window found = None;
         WaitUntil(
             [&] {
-                const std::string list =
-                    RunCommand("xdotool search --onlyvisible --class grubbleton 2>/dev/null");
-                std::size_t start = 0;
-                while (start < list.size()) {
-                    const std::size_t end = list.find('\n', start);
-                    const Window window = std::stoul(list.substr(start, end - start));
+                for (const Window window : VisibleWindows()) {
                     const Geometry geometry = GeometryOf(window);
                     if (geometry.width == width && geometry.height == height) {
                         found = window;
                         return true;
                     }
-                    start = end == std::string::npos ? list.size() : end + 1;
                 }
                 return false;
             },
@@ -262,14 +277,10 @@ protected:
     // The sizes of the game's visible windows, for a failure's message.
     std::string VisibleWindowSizes() {
         std::string sizes;
-        const std::string list =
-            RunCommand("xdotool search --onlyvisible --class grubbleton 2>/dev/null");
-        for (std::size_t start = 0; start < list.size();) {
-            const std::size_t end = list.find('\n', start);
-            const Geometry g = GeometryOf(std::stoul(list.substr(start, end - start)));
+        for (const Window window : VisibleWindows()) {
+            const Geometry g = GeometryOf(window);
             sizes += std::to_string(g.width) + "x" + std::to_string(g.height) + " at " +
                      std::to_string(g.x) + "," + std::to_string(g.y) + "; ";
-            start = end == std::string::npos ? list.size() : end + 1;
         }
         return sizes.empty() ? "none" : sizes;
     }
@@ -548,17 +559,7 @@ TEST_F(DesktopTest, TheWindowIsDraggedKeepsItsPlaceAndASecondCopyOpensBesideIt) 
     StartGame({"--zoom", "1"});
     EXPECT_TRUE(WaitUntil(
         [&] {
-            const std::string list =
-                RunCommand("xdotool search --onlyvisible --class grubbleton 2>/dev/null");
-            for (std::size_t start = 0; start < list.size();) {
-                const std::size_t end = list.find('\n', start);
-                const Geometry g = GeometryOf(std::stoul(list.substr(start, end - start)));
-                if (g == Geometry{32, 32, metrics::kMainWidth, metrics::kMainHeight}) {
-                    return true;
-                }
-                start = end == std::string::npos ? list.size() : end + 1;
-            }
-            return false;
+            return VisibleWindowAt(Geometry{32, 32, metrics::kMainWidth, metrics::kMainHeight});
         },
         60s))
         << "no second copy at 32, 32";

@@ -119,53 +119,52 @@ TEST(RenderMidiFile, PlaysFromMemoryWhatTheSynthesizerLoopingTheFileSounds) {
     EXPECT_GT(Rms(std::span(fromMemory).subspan(twoRounds)), 300.0);
 }
 
+// The little tune on a music loop, and its first second as the synthesizer renders it.
+struct LittleTuneLoop {
+    ScratchFolder folder;
+    std::filesystem::path tune = folder.Write("tune.mid", LittleTune());
+    std::vector<std::int16_t> expected = RenderMidiFile(tune, 1);
+    FluidSynthesizer synthesizer;
+    std::vector<std::int16_t> firstFrames;
+    FluidPlayer player = StartMidiFile(synthesizer, tune, PlayerRounds::Forever, &firstFrames);
+    MusicLoop loop{synthesizer, std::move(player), std::move(firstFrames)};
+
+    // The loop's output equals the first second's samples, frame by frame.
+    void ExpectTheFirstSecond(const std::vector<float>& left, const std::vector<float>& right) {
+        ASSERT_EQ(expected.size(), 2 * left.size());
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            ASSERT_EQ(left[i], float(expected[2 * i]) / 32768.0f) << "left, frame " << i;
+            ASSERT_EQ(right[i], float(expected[2 * i + 1]) / 32768.0f) << "right, frame " << i;
+        }
+    }
+};
+
 // A sound server's output asks for a second of music the moment it opens, before the worker has
 // rendered that much: the second must be the music, not mostly silence with the music after it.
 TEST(MusicLoop, AFirstReadAheadOfTheWorkerGetsTheMusicNotSilence) {
-    ScratchFolder folder;
-    const std::filesystem::path tune = folder.Write("tune.mid", LittleTune());
-    const std::vector<std::int16_t> expected = RenderMidiFile(tune, 1);
-
-    const FluidSynthesizer synthesizer;
-    std::vector<std::int16_t> firstFrames;
-    FluidPlayer player = StartMidiFile(synthesizer, tune, PlayerRounds::Forever, &firstFrames);
-    MusicLoop loop(synthesizer, std::move(player), std::move(firstFrames));
+    LittleTuneLoop music;
     std::vector<float> left(kMusicSampleRate);
     std::vector<float> right(kMusicSampleRate);
-    loop.Read(kMusicSampleRate, left.data(), right.data());
-    ASSERT_EQ(expected.size(), 2 * left.size());
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        ASSERT_EQ(left[i], float(expected[2 * i]) / 32768.0f) << "left, frame " << i;
-        ASSERT_EQ(right[i], float(expected[2 * i + 1]) / 32768.0f) << "right, frame " << i;
-    }
+    music.loop.Read(kMusicSampleRate, left.data(), right.data());
+    music.ExpectTheFirstSecond(left, right);
 }
 
 // Paused, the music is silent and stays where it was: going on, it plays on from there.
 TEST(MusicLoop, APausedTuneIsSilentAndGoesOnWhereItWasHeld) {
-    ScratchFolder folder;
-    const std::filesystem::path tune = folder.Write("tune.mid", LittleTune());
-    const std::vector<std::int16_t> expected = RenderMidiFile(tune, 1);
-
-    const FluidSynthesizer synthesizer;
-    std::vector<std::int16_t> firstFrames;
-    FluidPlayer player = StartMidiFile(synthesizer, tune, PlayerRounds::Forever, &firstFrames);
-    MusicLoop loop(synthesizer, std::move(player), std::move(firstFrames));
+    LittleTuneLoop music;
     const int half = kMusicSampleRate / 2;
     std::vector<float> left(std::size_t(kMusicSampleRate), 1.0f);
     std::vector<float> right(std::size_t(kMusicSampleRate), 1.0f);
-    loop.Read(half, left.data(), right.data());
-    loop.SetPaused(true);
+    music.loop.Read(half, left.data(), right.data());
+    music.loop.SetPaused(true);
     std::vector<float> heldLeft(std::size_t(half), 1.0f);
     std::vector<float> heldRight(std::size_t(half), 1.0f);
-    loop.Read(half, heldLeft.data(), heldRight.data());
+    music.loop.Read(half, heldLeft.data(), heldRight.data());
     EXPECT_EQ(std::count(heldLeft.begin(), heldLeft.end(), 0.0f), half) << "heard while paused";
     EXPECT_EQ(std::count(heldRight.begin(), heldRight.end(), 0.0f), half) << "heard while paused";
-    loop.SetPaused(false);
-    loop.Read(half, left.data() + half, right.data() + half);
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        ASSERT_EQ(left[i], float(expected[2 * i]) / 32768.0f) << "left, frame " << i;
-        ASSERT_EQ(right[i], float(expected[2 * i + 1]) / 32768.0f) << "right, frame " << i;
-    }
+    music.loop.SetPaused(false);
+    music.loop.Read(half, left.data() + half, right.data() + half);
+    music.ExpectTheFirstSecond(left, right);
 }
 
 TEST(RenderMidiFile, ATuneLongerThanMemoryHoldsGoesOnLive) {

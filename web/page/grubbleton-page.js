@@ -392,7 +392,9 @@
   // own, which the program checks and plays.
   async function openLevelSet(files) {
     if (!files.length) return;
-    const folder = '/sets/' + Date.now();
+    // Under the set's own folder name, which the program's messages name.
+    const name = (files[0].webkitRelativePath || '').split('/')[0] || 'Набор уровней';
+    const folder = '/sets/' + Date.now() + '/' + name;
     FS.mkdirTree(folder);
     for (const file of files) {
       FS.writeFile(folder + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
