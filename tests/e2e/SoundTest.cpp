@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -240,20 +242,27 @@ protected:
         RunQuietly("xdotool mousemove 300 300");
     }
 
-    // The loudest 50 ms of the recording between two moments (seconds from its start).
-    double LoudestBetween(double from, double to) {
+    // Ends the recording and reads it whole, once: every measure below looks at this copy.
+    // (Reading the growing file again for each measure made the analysis quadratic in the
+    // recording's length, minutes long in a sanitized build.)
+    void FinishRecording() {
+        Stop(recorder_);
         std::ifstream in(recording_, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-        const std::size_t count = bytes.size() / 2;
-        const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        samples_.resize(bytes.size() / 2);
+        std::memcpy(samples_.data(), bytes.data(), samples_.size() * 2);
+    }
+    // The loudest 50 ms of the recording between two moments (seconds from its start).
+    double LoudestBetween(double from, double to) const {
         const std::size_t window = kRecordRate / 20;
         const auto first = static_cast<std::size_t>(std::max(0.0, from) * kRecordRate);
-        const auto last = std::min(count, static_cast<std::size_t>(to * kRecordRate));
+        const auto last =
+            std::min(samples_.size(), static_cast<std::size_t>(std::max(0.0, to) * kRecordRate));
         double loudest = 0;
         for (std::size_t at = first; at + window <= last; at += window / 2) {
             double sum = 0;
             for (std::size_t i = at; i < at + window; ++i) {
-                sum += double(samples[i]) * samples[i];
+                sum += double(samples_[i]) * samples_[i];
             }
             loudest = std::max(loudest, std::sqrt(sum / double(window)));
         }
@@ -261,7 +270,7 @@ protected:
     }
     // Where in the recording (seconds) sound begins that goes on for `seconds` without a
     // silent tenth of a second; negative when there is none.
-    double FirstLastingSound(double seconds) {
+    double FirstLastingSound(double seconds) const {
         const double length = RecordedSeconds();
         for (double at = 0; at + seconds <= length; at += 0.05) {
             bool lasting = true;
@@ -275,7 +284,7 @@ protected:
         return -1;
     }
     // Where in the recording (seconds) the first sound after `from` begins; negative for none.
-    double FirstSoundAfter(double from) {
+    double FirstSoundAfter(double from) const {
         const double length = RecordedSeconds();
         for (double at = from; at + 0.05 <= length; at += 0.025) {
             if (LoudestBetween(at, at + 0.05) > kHeard) {
@@ -284,10 +293,7 @@ protected:
         }
         return -1;
     }
-    double RecordedSeconds() const {
-        std::error_code error;
-        return double(fs::file_size(recording_, error)) / 2 / kRecordRate;
-    }
+    double RecordedSeconds() const { return double(samples_.size()) / kRecordRate; }
     double Seconds(Clock::time_point moment) const {
         return std::chrono::duration<double>(moment - recordingStart_).count();
     }
@@ -295,6 +301,7 @@ protected:
     Display* display_ = nullptr;
     fs::path folder_;
     fs::path recording_;
+    std::vector<std::int16_t> samples_;
     std::string serverAddress_;
     Clock::time_point recordingStart_;
     pid_t server_ = -1;
@@ -339,6 +346,7 @@ TEST_F(SoundTest, TypingMusicAndAnAppleAreHeardAtTheirMoments) {
     std::this_thread::sleep_for(2s);
     const double resumed = Seconds(Clock::now());
     std::this_thread::sleep_for(3s);  // for the recorder to catch up
+    FinishRecording();
 
     // The recording runs behind the clock by the server's buffering: the marker (0.15 s, the
     // first sound recorded) tells by how much.
