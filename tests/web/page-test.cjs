@@ -78,12 +78,15 @@ class Player {
     return this.page.evaluate(() => document.getElementById('status').textContent);
   }
   // Plays the keys in the rhythm of the player's ticks from the moment the ready message
-  // closes, each in the middle of the tick before the one that plays it; `press` gives a key.
+  // closes, each in the tick before the one that plays it; `press` gives a key.
   async replay(keys, press) {
-    const start = Date.now();
+    // Each key goes in once the page's own player tick before it has come, so that a busy
+    // machine delays the keys with the game instead of pushing two into one tick.
+    const playerTicks = () => this.page.evaluate(() => window.grubbletonTickCounts[1] || 0);
+    const start = await playerTicks();
     for (const { at, key } of keys) {
-      const wait = start + at + TICK_MS / 2 - Date.now();
-      if (wait > 0) await sleep(wait);
+      await this.page.waitForFunction((count) => (window.grubbletonTickCounts[1] || 0) >= count,
+        { polling: 10, timeout: 20000 }, start + Math.round(at / TICK_MS));
       await press(key);
     }
   }

@@ -527,8 +527,10 @@
       }
       waiting = { wakeUp, timer: setTimeout(() => { waiting = null; wakeUp(); }, milliseconds) };
     },
-    // When each of the game's timers ticked (1 player, 2 hole, 3 enemy), the last few thousand.
+    // When each of the game's timers ticked (1 player, 2 hole, 3 enemy), the last few thousand,
+    // and how many times each has ticked since the page opened.
     ticked(timer) {
+      tickCounts[timer] = (tickCounts[timer] || 0) + 1;
       ticks.push([timer, performance.now()]);
       if (ticks.length > 4000) ticks.splice(0, 1000);
     },
@@ -552,9 +554,11 @@
   };
   const outcomes = [];
   const ticks = [];
+  const tickCounts = [];
   let shownStatus = '';
   let noticeUntil = 0;
   window.grubbletonTicks = ticks;
+  window.grubbletonTickCounts = tickCounts;
   window.grubbletonOutcomes = outcomes;
 
   window.Module = {
