@@ -211,10 +211,50 @@ void BoardCanvas::paintEvent(QPaintEvent* event) {
         painter.setPen(QPen(button_ == Qt::RightButton ? Qt::red : Qt::blue, 2, Qt::DashLine));
         painter.drawRect(span.adjusted(1, 1, -1, -1));
     }
+    if (!selection_.empty()) {
+        // The selection, and where a drag would move it.
+        CellRect shown = selection_;
+        if (movingSelection_) {
+            const QPoint by = lastCell_ - anchor_;
+            shown = {selection_.left + by.x(), selection_.top + by.y(), selection_.right + by.x(),
+                     selection_.bottom + by.y()};
+        }
+        const QRect area = CellsRect(shown).adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawRect(area);
+        painter.setPen(QPen(QColor(0, 120, 0), 2, Qt::DashLine));
+        painter.drawRect(area);
+    }
     if (highlight_) {
         painter.setPen(QPen(QColor(230, 0, 0), 3));
         painter.drawRect(cellRect(*highlight_).adjusted(-2, -2, 2, 2));
     }
+}
+
+void BoardCanvas::SetGesture(Gesture gesture) {
+    gesture_ = gesture;
+    if (gesture != Gesture::Select) {
+        SetSelection({});
+    }
+    setCursor(gesture == Gesture::Paint    ? Qt::ArrowCursor
+              : gesture == Gesture::Select ? Qt::CrossCursor
+                                           : Qt::PointingHandCursor);
+}
+
+void BoardCanvas::SetSelection(const CellRect& rect) {
+    if (rect == selection_) {
+        return;
+    }
+    selection_ = rect;
+    update();
+    emit selectionChanged();
+}
+
+QRect BoardCanvas::CellsRect(const CellRect& cells) const {
+    const QRect board = BoardRect();
+    const int cell = kCellSize * zoom();
+    return QRect(board.left() + cells.left * cell, board.top() + cells.top * cell,
+                 cells.columns() * cell, cells.rows() * cell);
 }
 
 void BoardCanvas::PaintOne(QPoint cell) {
@@ -242,19 +282,35 @@ void BoardCanvas::mousePressEvent(QMouseEvent* event) {
         (button != Qt::LeftButton && button != Qt::RightButton)) {
         return;
     }
+    if (gesture_ == Gesture::Flood) {
+        model_.FloodFill(cell->x(), cell->y(), button == Qt::RightButton ? Tool::Empty : tool_);
+        return;
+    }
+    if (gesture_ == Gesture::Select && button == Qt::RightButton) {
+        SetSelection({});
+        return;
+    }
     button_ = button;
     lastCell_ = anchor_ = *cell;
+    if (gesture_ == Gesture::Select) {
+        movingSelection_ = selection_.contains(cell->x(), cell->y());
+        if (!movingSelection_) {
+            SetSelection(RectBetween(cell->x(), cell->y(), cell->x(), cell->y()));
+        }
+        return;
+    }
     rectangleDrag_ = rectangleMode_ || event->modifiers().testFlag(Qt::ShiftModifier);
     if (rectangleDrag_) {
         update();
         return;
     }
-    model_.BeginStroke(button == Qt::RightButton ? tr("Стирание") : ToolText(tool_));
+    model_.BeginStroke(StrokeText(button == Qt::RightButton ? Tool::Empty : tool_));
     PaintOne(*cell);
 }
 
 void BoardCanvas::mouseMoveEvent(QMouseEvent* event) {
     const std::optional<QPoint> cell = CellAt(event->position().toPoint());
+    hovered_ = cell;
     const auto hovered =
         qScopeGuard([&] { emit cellHovered(cell ? cell->x() : -1, cell ? cell->y() : -1); });
     if (button_ == Qt::NoButton) {
@@ -267,6 +323,14 @@ void BoardCanvas::mouseMoveEvent(QMouseEvent* event) {
         std::clamp((event->position().toPoint().x() - board.left()) / size, 0, kColumns - 1),
         std::clamp((event->position().toPoint().y() - board.top()) / size, 0, kRows - 1));
     if (at == lastCell_) {
+        return;
+    }
+    if (gesture_ == Gesture::Select) {
+        lastCell_ = at;
+        if (!movingSelection_) {
+            SetSelection(RectBetween(anchor_.x(), anchor_.y(), at.x(), at.y()));
+        }
+        update();
         return;
     }
     if (!rectangleDrag_) {
@@ -282,6 +346,20 @@ void BoardCanvas::mouseReleaseEvent(QMouseEvent* event) {
     }
     const Qt::MouseButton button = button_;
     button_ = Qt::NoButton;
+    if (gesture_ == Gesture::Select) {
+        if (movingSelection_) {
+            movingSelection_ = false;
+            const QPoint by = lastCell_ - anchor_;
+            if (!by.isNull()) {
+                model_.MoveRegion(selection_, selection_.left + by.x(), selection_.top + by.y());
+                // What stays on the board stays selected.
+                SetSelection(RectBetween(selection_.left + by.x(), selection_.top + by.y(),
+                                         selection_.right + by.x(), selection_.bottom + by.y()));
+            }
+        }
+        update();
+        return;
+    }
     if (!rectangleDrag_) {
         model_.EndStroke();
         return;
@@ -297,6 +375,7 @@ void BoardCanvas::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void BoardCanvas::leaveEvent(QEvent*) {
+    hovered_.reset();
     emit cellHovered(-1, -1);
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "LevelFragment.h"
 #include "LevelModel.h"
 
 class QScrollArea;
@@ -28,6 +29,19 @@ public:
     void SetRectangleMode(bool on) { rectangleMode_ = on; }
     bool gridVisible() const { return gridVisible_; }
     void SetGridVisible(bool visible);
+
+    // What a drag does instead of painting. Selecting: a drag marks a rectangle of cells, and a
+    // drag that starts inside it moves what it holds; the right button lets it go. Flood fill:
+    // a click gives the tool's kind of cell to the cell and every cell of its kind joined to it
+    // side by side (the right button empties them).
+    enum class Gesture { Paint, Select, Flood };
+    Gesture gesture() const { return gesture_; }
+    void SetGesture(Gesture gesture);
+    // The rectangle selected, empty when none.
+    const CellRect& selection() const { return selection_; }
+    void SetSelection(const CellRect& rect);
+    // The cell under the pointer, if it is over the board.
+    std::optional<QPoint> hoveredCell() const { return hovered_; }
 
     // The zoom the board is drawn at, 1 to kLargestZoom: the one chosen, or when it fits the
     // window the largest that shows the whole board in the widget.
@@ -68,6 +82,7 @@ signals:
     void cellHovered(int column, int row);
     // The zoom chosen or the zoom in effect changed.
     void zoomChanged();
+    void selectionChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +95,8 @@ protected:
 
 private:
     void PaintAlong(QPoint from, QPoint to);
+    // The rectangle in widget pixels of a rectangle of cells.
+    QRect CellsRect(const CellRect& cells) const;
     void PaintOne(QPoint cell);
     // The level's picture at the zoom in effect, made again when either changes.
     const QImage& ZoomedLevel();
@@ -104,6 +121,10 @@ private:
     Qt::MouseButton button_ = Qt::NoButton;  // the button of the stroke under way
     QPoint lastCell_;
     QPoint anchor_;  // where a rectangle began
+    Gesture gesture_ = Gesture::Paint;
+    CellRect selection_;
+    bool movingSelection_ = false;  // the drag under way moves the selection
+    std::optional<QPoint> hovered_;
     std::optional<QPoint> highlight_;
     QTimer highlightTimer_;
 };

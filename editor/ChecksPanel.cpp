@@ -72,7 +72,10 @@ void ChecksPanel::Refresh() {
         item->setData(kCellRole, QPoint(problem.column, problem.row));
         item->setForeground(QColor(160, 0, 0));
     }
-    summary_->setText(problems.empty() ? tr("Замечаний нет: уровень можно проходить.")
+    // The checks look for what is plainly wrong; whether the level can be won is the proof's
+    // to say.
+    summary_->setText(problems.empty() ? tr("Замечаний нет: явных ошибок не найдено. Проходим "
+                                            "ли уровень, покажет проверка проходимости (F7).")
                                        : tr("Замечаний: %1.").arg(problems.size()));
     refreshing_ = false;
 }

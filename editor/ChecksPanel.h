@@ -19,6 +19,7 @@ public:
     ChecksPanel(LevelModel& model, QWidget* parent = nullptr);
 
     QListWidget* problemList() const { return list_; }
+    QLabel* summary() const { return summary_; }
     QCheckBox* followBoard() const { return follow_; }
     QSpinBox* appleCount() const { return count_; }
 

@@ -1,70 +1,15 @@
 // The editor's words: cells, tools, level checks and file faults. The Russian texts are the source
-// texts of the "grb::EditorTexts" translation context.
+// texts of the "grb::EditorTexts" translation context; those the level tools share come from the
+// levels library.
 #include "EditorTexts.h"
 
 #include <QCoreApplication>
-#include <QList>
 #include <QLocale>
-#include <string_view>
 
 #include "LevelModel.h"
+#include "LevelTexts.h"
 
 namespace grb {
-
-namespace {
-
-// An item of a plain level text, as "the record of ..." needs it (genitive).
-QString ItemText(const LevelFormatError& error) {
-    switch (error.item) {
-        case LevelItem::Magic:
-            return QCoreApplication::translate("grb::EditorTexts", "заголовка");
-        case LevelItem::Tile:
-            return QCoreApplication::translate("grb::EditorTexts", "кода клетки (%1)")
-                .arg(CellText(error.column, error.row));
-        case LevelItem::AppleCount:
-            return QCoreApplication::translate("grb::EditorTexts", "числа яблок");
-        case LevelItem::PlayerX:
-            return QCoreApplication::translate("grb::EditorTexts", "координаты x игрока");
-        case LevelItem::PlayerY:
-            return QCoreApplication::translate("grb::EditorTexts", "координаты y игрока");
-        case LevelItem::EnemyCount:
-            return QCoreApplication::translate("grb::EditorTexts", "числа врагов");
-        case LevelItem::EnemyX:
-            return QCoreApplication::translate("grb::EditorTexts", "координаты x врага №%1")
-                .arg(error.value);
-        case LevelItem::EnemyY:
-            return QCoreApplication::translate("grb::EditorTexts", "координаты y врага №%1")
-                .arg(error.value);
-    }
-    return {};
-}
-
-// A piece of a damaged file as the user can read it: control characters and bytes that are no
-// UTF-8 become "?", and a piece longer than `longest` characters is cut short with "…".
-QString PrintableExcerpt(std::string_view bytes, qsizetype longest = 24) {
-    const QList<uint> characters =
-        QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUcs4();
-    QString text;
-    for (qsizetype i = 0; i < characters.size() && i < longest; ++i) {
-        const char32_t c = characters[i];
-        text += QChar::isPrint(c) && c != QChar::ReplacementCharacter ? QString::fromUcs4(&c, 1)
-                                                                      : QStringLiteral("?");
-    }
-    if (characters.size() > longest) {
-        text += QStringLiteral("…");
-    }
-    return text;
-}
-
-QString LineText(const LevelFormatError& error) {
-    return error.column > 0
-               ? QCoreApplication::translate("grb::EditorTexts", "строка %1, знак %2")
-                     .arg(error.line)
-                     .arg(error.column)
-               : QCoreApplication::translate("grb::EditorTexts", "строка %1").arg(error.line);
-}
-
-}  // namespace
 
 QString CountText(long long count, const char* one, const char* few, const char* many) {
     const long long tens = count % 100;
@@ -82,9 +27,7 @@ QString CountText(long long count, const char* one, const char* few, const char*
 }
 
 QString CellText(int column, int row) {
-    return QCoreApplication::translate("grb::EditorTexts", "столбец %1, строка %2")
-        .arg(column + 1)
-        .arg(row + 1);
+    return QString::fromStdString(CellName(column, row));
 }
 
 QString CellKindText(int code) {
@@ -124,119 +67,57 @@ QString ToolText(Tool tool) {
     return {};
 }
 
-QString ProblemText(const LevelProblem& problem) {
-    const QString cell = CellText(problem.column, problem.row);
-    switch (problem.kind) {
-        case CheckProblem::NoPlayer:
-            return QCoreApplication::translate("grb::EditorTexts",
-                                               "Нет игрока: поставьте игрока на поле.");
-        case CheckProblem::StartOffTheCells:
-            return QCoreApplication::translate("grb::EditorTexts", "Игрок стоит не в клетке поля.");
-        case CheckProblem::StartInBrick:
-            return QCoreApplication::translate("grb::EditorTexts",
-                                               "Игрок начинает внутри кирпича (%1).")
-                .arg(cell);
-        case CheckProblem::AppleCountDiffers:
-            return QCoreApplication::translate("grb::EditorTexts",
-                                               "Число яблок уровня — %1, а на поле их %2.")
-                .arg(problem.count)
-                .arg(problem.boardCount);
-        case CheckProblem::NoApples:
-            return QCoreApplication::translate(
-                "grb::EditorTexts",
-                "На поле нет ни одного яблока: скрытая лестница никогда не появится.");
-        case CheckProblem::LadderInTopRow:
-            return QCoreApplication::translate(
-                       "grb::EditorTexts",
-                       "Лестница в верхнем ряду видна с самого начала (%1): уровень проходится "
-                       "без яблок.")
-                .arg(cell);
-        case CheckProblem::NoHiddenLadderOnTop:
-            return QCoreApplication::translate(
-                "grb::EditorTexts", "Скрытая лестница не доходит до верхнего ряда: выхода нет.");
-        case CheckProblem::AppleUnreachable:
-            return QCoreApplication::translate("grb::EditorTexts", "До яблока не добраться (%1).")
-                .arg(cell);
-        case CheckProblem::WayOutUnreachable:
-            return QCoreApplication::translate("grb::EditorTexts",
-                                               "После последнего яблока до выхода не добраться.");
+QString StrokeText(Tool tool) {
+    switch (tool) {
+        case Tool::Empty:
+            return QCoreApplication::translate("grb::EditorTexts", "стирание");
+        case Tool::Ladder:
+            return QCoreApplication::translate("grb::EditorTexts", "рисование лестницей");
+        case Tool::Brick:
+            return QCoreApplication::translate("grb::EditorTexts", "рисование кирпичом");
+        case Tool::Apple:
+            return QCoreApplication::translate("grb::EditorTexts", "расстановка яблок");
+        case Tool::HiddenLadder:
+            return QCoreApplication::translate("grb::EditorTexts", "рисование скрытой лестницей");
+        case Tool::Player:
+            return QCoreApplication::translate("grb::EditorTexts", "перенос игрока");
+        case Tool::Enemy:
+            return QCoreApplication::translate("grb::EditorTexts", "расстановка врагов");
     }
     return {};
 }
 
-QString FormatFaultText(const LevelFormatError& error) {
-    switch (error.problem) {
-        case FormatProblem::TooManyRows:
+QString FillText(std::optional<Tool> tool) {
+    switch (tool.value_or(Tool::Empty)) {
+        case Tool::Ladder:
             return QCoreApplication::translate("grb::EditorTexts",
-                                               "%1: лишний ряд, в уровне 20 рядов")
-                .arg(LineText(error));
-        case FormatProblem::RowTooLong:
-            return QCoreApplication::translate(
-                       "grb::EditorTexts", "%1: в ряду %2 клеток, а в уровне не больше 28 столбцов")
-                .arg(LineText(error))
-                .arg(error.value);
-        case FormatProblem::SecondPlayer:
-            return QCoreApplication::translate(
-                       "grb::EditorTexts",
-                       "%1: второй игрок, первый уже стоит в строке %2, знак %3")
-                .arg(LineText(error))
-                .arg(error.otherLine)
-                .arg(error.otherColumn);
-        case FormatProblem::NotACellCharacter: {
-            const QString what =
-                error.value > 0x20 && error.value < 0x7f
-                    ? QCoreApplication::translate("grb::EditorTexts", "знак «%1»")
-                          .arg(QChar(error.value))
-                    : QCoreApplication::translate("grb::EditorTexts", "байт %1").arg(error.value);
-            return QCoreApplication::translate("grb::EditorTexts", "%1: %2 не обозначает клетку")
-                .arg(LineText(error), what);
-        }
-        case FormatProblem::TooFewRows:
+                                               "заполнение прямоугольника лестницей");
+        case Tool::Brick:
             return QCoreApplication::translate("grb::EditorTexts",
-                                               "текст кончается после %1 рядов, а в уровне их 20")
-                .arg(error.value);
-        case FormatProblem::NoPlayer:
+                                               "заполнение прямоугольника кирпичом");
+        case Tool::Apple:
             return QCoreApplication::translate("grb::EditorTexts",
-                                               "на поле нет игрока (клетки «P» или «p»)");
-        case FormatProblem::NotUnpackable:
+                                               "заполнение прямоугольника яблоками");
+        case Tool::HiddenLadder:
             return QCoreApplication::translate("grb::EditorTexts",
-                                               "файл не распаковывается: его упаковка испорчена");
-        case FormatProblem::EmptyText:
-            return QCoreApplication::translate("grb::EditorTexts", "в файле нет ни одной записи");
-        case FormatProblem::NotALevel:
-            return QCoreApplication::translate(
-                       "grb::EditorTexts",
-                       "это не уровень: первая запись — «%1», а уровень начинается словом "
-                       "«grubbleton»")
-                .arg(PrintableExcerpt(error.text));
-        case FormatProblem::ItemMissing:
-            return QCoreApplication::translate("grb::EditorTexts", "текст обрывается: нет %1")
-                .arg(ItemText(error));
-        case FormatProblem::ItemNotANumber:
+                                               "заполнение прямоугольника скрытой лестницей");
+        case Tool::Enemy:
             return QCoreApplication::translate("grb::EditorTexts",
-                                               "запись %1 — не целое число от −32768 до 32767")
-                .arg(ItemText(error));
-        case FormatProblem::TileOutOfRange:
-            return QCoreApplication::translate("grb::EditorTexts",
-                                               "код клетки %1 (%2), а допустимы коды от 0 до 4")
-                .arg(error.value)
-                .arg(CellText(error.column, error.row));
-        case FormatProblem::OffTheGrid: {
-            const QString who =
-                error.item == LevelItem::PlayerX
-                    ? QCoreApplication::translate("grb::EditorTexts", "игрок")
-                    : QCoreApplication::translate("grb::EditorTexts", "враг №%1").arg(error.value);
-            return QCoreApplication::translate("grb::EditorTexts",
-                                               "%1 стоит вне клеток поля, в точке (%2, %3)")
-                .arg(who)
-                .arg(error.x)
-                .arg(error.y);
-        }
-        case FormatProblem::NegativeEnemyCount:
-            return QCoreApplication::translate("grb::EditorTexts", "число врагов отрицательно: %1")
-                .arg(error.value);
+                                               "заполнение прямоугольника врагами");
+        case Tool::Player:
+            return StrokeText(Tool::Player);
+        case Tool::Empty:
+            break;
     }
-    return PrintableExcerpt(error.what(), 200);
+    return QCoreApplication::translate("grb::EditorTexts", "стирание прямоугольника");
+}
+
+QString ProblemText(const LevelProblem& problem) {
+    return QString::fromStdString(DescribeProblem(problem));
+}
+
+QString FormatFaultText(const LevelFormatError& error) {
+    return QString::fromStdString(DescribeFormatFault(error));
 }
 
 QString GridSourceText(const GridSourceProblem& problem, int appleCount) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "LevelCheck.h"
 #include "LevelFile.h"
@@ -22,6 +23,11 @@ QString CellText(int column, int row);
 // The kind of a cell: "пусто", "лестница", "кирпич", "яблоко", "скрытая лестница".
 QString CellKindText(int code);
 QString ToolText(Tool tool);
+// What a stroke of the tool does, as undo names it: "рисование кирпичом", "стирание".
+QString StrokeText(Tool tool);
+// What filling a rectangle with the tool does: "заполнение прямоугольника кирпичом"; with no
+// tool, the rectangle cleared.
+QString FillText(std::optional<Tool> tool);
 
 // One problem of the level checks, as a sentence.
 QString ProblemText(const LevelProblem& problem);

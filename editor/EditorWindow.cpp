@@ -3,12 +3,14 @@
 #include "EditorWindow.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -19,6 +21,7 @@
 #include <QStatusBar>
 
 #include "EditorTexts.h"
+#include "LevelSetCheck.h"
 #include "TestPlayWindow.h"
 
 namespace grb {
@@ -67,6 +70,16 @@ EditorWindow::EditorWindow(std::filesystem::path media, QWidget* parent)
     connect(palette_->rectangleAction(), &QAction::toggled, canvas_,
             &BoardCanvas::SetRectangleMode);
     connect(palette_->gridAction(), &QAction::toggled, canvas_, &BoardCanvas::SetGridVisible);
+    const auto gesture = [this] {
+        canvas_->SetGesture(palette_->selectAction()->isChecked()  ? BoardCanvas::Gesture::Select
+                            : palette_->floodAction()->isChecked() ? BoardCanvas::Gesture::Flood
+                                                                   : BoardCanvas::Gesture::Paint);
+    };
+    connect(palette_->selectAction(), &QAction::toggled, this, gesture);
+    connect(palette_->floodAction(), &QAction::toggled, this, gesture);
+    // A tool chosen while selecting goes back to painting with it; flood fill pours it.
+    connect(palette_, &ToolPalette::toolChosen, this,
+            [this] { palette_->selectAction()->setChecked(false); });
     canvas_->SetTool(Tool::Brick);
 
     cellLabel_ = new QLabel(this);
@@ -151,12 +164,30 @@ void EditorWindow::BuildMenus() {
     file->addAction(tr("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(tr("&Правка"));
-    QAction* undo = model_.undoStack()->createUndoAction(this, tr("&Отменить"));
+    // Named by what they take back or do again: «Отменить: рисование кирпичом».
+    QUndoStack* stack = model_.undoStack();
+    auto* undo = new QAction(this);
     undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = model_.undoStack()->createRedoAction(this, tr("&Повторить"));
-    redo->setShortcuts({QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+    // Ctrl+Y first, so the menu shows the key the manual gives; Ctrl+Shift+Z works as well.
+    auto* redo = new QAction(this);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+    connect(redo, &QAction::triggered, stack, &QUndoStack::redo);
+    const auto nameBoth = [this, stack, undo, redo] {
+        undo->setEnabled(stack->canUndo());
+        undo->setText(stack->canUndo() ? tr("&Отменить: %1").arg(stack->undoText())
+                                       : tr("&Отменить"));
+        redo->setEnabled(stack->canRedo());
+        redo->setText(stack->canRedo() ? tr("&Повторить: %1").arg(stack->redoText())
+                                       : tr("&Повторить"));
+    };
+    connect(stack, &QUndoStack::indexChanged, this, nameBoth);
+    connect(stack, &QUndoStack::cleanChanged, this, nameBoth);
+    nameBoth();
     edit->addAction(undo);
     edit->addAction(redo);
+    edit->addSeparator();
+    BuildRegionActions(edit);
     edit->addSeparator();
     QMenu* tools = edit->addMenu(tr("&Инструменты"));
     for (int index = 0; index < kToolCount; ++index) {
@@ -203,6 +234,13 @@ void EditorWindow::BuildMenus() {
     level->addSeparator();
     play_ =
         level->addAction(tr("&Играть"), QKeySequence(Qt::Key_F5), this, &EditorWindow::TestPlay);
+    level->addAction(tr("Играть &отсюда"), QKeySequence(Qt::SHIFT | Qt::Key_F5), this,
+                     &EditorWindow::ChooseTestStart);
+    enemiesInTestPlay_ = level->addAction(tr("&Враги в пробной игре"));
+    enemiesInTestPlay_->setCheckable(true);
+    enemiesInTestPlay_->setChecked(true);
+    enemiesInTestPlay_->setToolTip(
+        tr("Снимите флажок, чтобы пройти уровень в пробной игре без врагов"));
     level->addSeparator();
     requireProof_ = level->addAction(tr("Сохранять только &проходимые уровни"));
     requireProof_->setCheckable(true);
@@ -211,6 +249,68 @@ void EditorWindow::BuildMenus() {
             [](bool on) { QSettings().setValue(kRequireProofKey, on); });
     level->addAction(tr("Проверить &все уровни набора"), levelSet_, &LevelSetPanel::ProveAll);
     level->addAction(tr("Играть в этот &набор"), this, &EditorWindow::PlayLevelSet);
+}
+
+void EditorWindow::BuildRegionActions(QMenu* edit) {
+    cut_ = edit->addAction(tr("Вы&резать"), QKeySequence::Cut, this, [this] {
+        CopySelection();
+        model_.ClearRegion(canvas_->selection(), tr("вырезание"));
+    });
+    copy_ =
+        edit->addAction(tr("&Копировать"), QKeySequence::Copy, this, &EditorWindow::CopySelection);
+    edit->addAction(tr("Вст&авить"), QKeySequence::Paste, this, &EditorWindow::PasteClipboard);
+    delete_ = edit->addAction(tr("&Удалить выделенное"), QKeySequence::Delete, this, [this] {
+        model_.ClearRegion(canvas_->selection(), tr("удаление части уровня"));
+    });
+    edit->addAction(tr("Выделить &всё"), QKeySequence::SelectAll, this, [this] {
+        palette_->selectAction()->setChecked(true);
+        canvas_->SetSelection(RectBetween(0, 0, kColumns - 1, kRows - 1));
+    });
+    edit->addAction(tr("&Отразить слева направо"), QKeySequence(Qt::CTRL | Qt::Key_M), this,
+                    [this] { model_.MirrorRegion(RegionOrBoard()); });
+    const auto follow = [this] {
+        const bool selected = !canvas_->selection().empty();
+        cut_->setEnabled(selected);
+        delete_->setEnabled(selected);
+    };
+    connect(canvas_, &BoardCanvas::selectionChanged, this, follow);
+    follow();
+}
+
+CellRect EditorWindow::RegionOrBoard() const {
+    return canvas_->selection().empty() ? RectBetween(0, 0, kColumns - 1, kRows - 1)
+                                        : canvas_->selection();
+}
+
+void EditorWindow::CopySelection() {
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(FragmentText(model_.Copy(RegionOrBoard()))));
+}
+
+bool EditorWindow::PasteClipboard() {
+    const std::optional<LevelFragment> fragment =
+        ParseFragment(QGuiApplication::clipboard()->text().toStdString());
+    if (!fragment) {
+        statusBar()->showMessage(
+            tr("В буфере обмена нет части уровня: скопируйте её в редакторе (Ctrl+C) или "
+               "скопируйте текст уровня."),
+            8000);
+        return false;
+    }
+    // Where the selection begins, else under the pointer; a whole level in its place.
+    QPoint at(0, 0);
+    if (fragment->columns < kColumns || fragment->rows < kRows) {
+        if (!canvas_->selection().empty()) {
+            at = QPoint(canvas_->selection().left, canvas_->selection().top);
+        } else if (canvas_->hoveredCell()) {
+            at = *canvas_->hoveredCell();
+        }
+    }
+    model_.Paste(*fragment, at.x(), at.y());
+    palette_->selectAction()->setChecked(true);
+    canvas_->SetSelection(
+        RectBetween(at.x(), at.y(), at.x() + fragment->columns - 1, at.y() + fragment->rows - 1));
+    return true;
 }
 
 void EditorWindow::UpdateTitle() {
@@ -244,6 +344,13 @@ void EditorWindow::ShowCell(int column, int row) {
 
 void EditorWindow::Warn(const QString& text) {
     QMessageBox::warning(this, tr("Редактор уровней"), text);
+}
+
+void EditorWindow::WarnUnproven() {
+    Warn(
+        tr("Уровень не сохранён: его проходимость не доказана. Выигрыш не "
+           "найден, или поиск отменён. Снимите флажок «Сохранять только "
+           "проходимые уровни», чтобы сохранить его как есть."));
 }
 
 bool EditorWindow::MaySetLevelAside() {
@@ -305,10 +412,15 @@ bool EditorWindow::Save() {
 }
 
 bool EditorWindow::SaveAs() {
+    // A level that would be refused is refused before the file is chosen.
+    if (requireProof_->isChecked() && !proof_->ProveAndWait(this)) {
+        WarnUnproven();
+        return false;
+    }
     QString filter = model_.format() == LevelFormat::Packed ? PackedFilter() : SourceFilter();
-    QString path = QFileDialog::getSaveFileName(
-        this, tr("Сохранить уровень"), model_.path().isEmpty() ? StartFolder() : model_.path(),
-        PackedFilter() + ";;" + SourceFilter(), &filter, QFileDialog::DontUseNativeDialog);
+    QString path = QFileDialog::getSaveFileName(this, tr("Сохранить уровень"), SaveStart(),
+                                                PackedFilter() + ";;" + SourceFilter(), &filter,
+                                                QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return false;
     }
@@ -321,10 +433,7 @@ bool EditorWindow::SaveAs() {
 
 bool EditorWindow::SaveTo(const QString& path) {
     if (requireProof_->isChecked() && !proof_->ProveAndWait(this)) {
-        Warn(
-            tr("Уровень не сохранён: его проходимость не доказана. Выигрыш не "
-               "найден, или поиск отменён. Снимите флажок «Сохранять только "
-               "проходимые уровни», чтобы сохранить его как есть."));
+        WarnUnproven();
         return false;
     }
     if (std::optional<QString> problem = model_.Save(path)) {
@@ -363,6 +472,13 @@ bool EditorWindow::PlayLevelSet() {
     if (set.NumberOf(model_.path()) > 0 && !MaySetLevelAside()) {
         return false;
     }
+    // What the game would refuse is said here, naming what is missing, and nothing starts.
+    if (const std::optional<std::string> refusal =
+            LevelSetRefusal(std::filesystem::path(set.folder().toStdU16String()),
+                            QDir(set.folder()).dirName().toStdString())) {
+        Warn(QString::fromStdString(*refusal));
+        return false;
+    }
     QString program = gameProgram_;
     if (program.isEmpty()) {
         const QDir here(QCoreApplication::applicationDirPath());
@@ -397,6 +513,20 @@ bool EditorWindow::AddToLevelSet() {
         Warn(tr("Сначала откройте набор уровней (Файл → Открыть набор уровней)."));
         return false;
     }
+    // What would refuse the level is said before any question.
+    std::string bytes;
+    if (std::optional<QString> problem = model_.FileBytes(set.LevelPath(1), bytes)) {
+        Warn(*problem);
+        return false;
+    }
+    if (requireProof_->isChecked() && !proof_->ProveAndWait(this)) {
+        Warn(tr("Уровень не добавлен: его проходимость не доказана."));
+        return false;
+    }
+    // The number offered is the one the set has now, whoever else changed it.
+    if (set.ChangedOnDisk()) {
+        levelSet_->Reload();
+    }
     const int number = set.count() + 1;
     const QString path = set.LevelPath(number);
     const bool ownFile = !model_.path().isEmpty();
@@ -419,25 +549,14 @@ bool EditorWindow::AddToLevelSet() {
     if (box.clickedButton() != add) {
         return false;
     }
-    if (requireProof_->isChecked() && !proof_->ProveAndWait(this)) {
-        Warn(tr("Уровень не добавлен: его проходимость не доказана."));
-        return false;
-    }
-    std::string bytes;
-    if (std::optional<QString> problem = model_.FileBytes(path, bytes)) {
-        Warn(*problem);
-        return false;
-    }
+    // Refused, with nothing written, when the set changed while the question was open.
     if (std::optional<QString> problem = levelSet_->AppendLevel(bytes)) {
         Warn(*problem);
         return false;
     }
     if (!ownFile) {
         // The new file holds the level as it stands: it becomes the level's file.
-        if (std::optional<QString> problem = model_.Save(path)) {
-            Warn(*problem);
-            return false;
-        }
+        model_.WrittenTo(path);
     }
     statusBar()->showMessage(
         tr("Уровень добавлен в набор «%1» под номером %2.").arg(setName).arg(number), 8000);
@@ -473,11 +592,31 @@ void EditorWindow::FollowOpenLevel() {
 
 QString EditorWindow::StartFolder() const {
     const QString last = QSettings().value(kLastFolderKey).toString();
-    if (!last.isEmpty() && QFileInfo(last).isDir()) {
+    if (!last.isEmpty() && QFileInfo(last).isDir() && !InGameMedia(last)) {
         return last;
     }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString EditorWindow::SaveStart() const {
+    if (model_.path().isEmpty()) {
+        return StartFolder();
+    }
+    // A shipped level is saved as the level maker's own copy, not over the game's file.
+    const QFileInfo file(model_.path());
+    return InGameMedia(file.absolutePath()) ? QDir(StartFolder()).filePath(file.fileName())
+                                            : model_.path();
+}
+
+bool EditorWindow::InGameMedia(const QString& folder) const {
+    if (media_.empty()) {
+        return false;
+    }
+    const QString media =
+        QFileInfo(QString::fromStdU16String(media_.u16string())).canonicalFilePath();
+    const QString here = QFileInfo(folder).canonicalFilePath();
+    return !media.isEmpty() && (here == media || here.startsWith(media + QLatin1Char('/')));
 }
 
 void EditorWindow::RememberFolder(const QString& path) {
@@ -489,11 +628,45 @@ void EditorWindow::TestPlay() {
         Warn(*problem);
         return;
     }
+    StartTestPlay(model_.grid());
+}
+
+bool EditorWindow::TestPlayFrom(QPoint cell) {
+    if (cell.x() < 0 || cell.x() >= kColumns || cell.y() < 0 || cell.y() >= kRows) {
+        return false;
+    }
+    // The player put there as the palette puts him: the cell gives way unless it is a ladder,
+    // and an enemy there makes room. The level itself stays as it is.
+    LevelModel start;
+    start.Replace(model_.level(), QString());
+    start.Paint(cell.x(), cell.y(), Tool::Player);
+    StartTestPlay(start.grid());
+    return true;
+}
+
+void EditorWindow::ChooseTestStart() {
+    const std::optional<QPoint> cell =
+        !canvas_->selection().empty()
+            ? std::optional<QPoint>(QPoint(canvas_->selection().left, canvas_->selection().top))
+            : canvas_->hoveredCell();
+    if (!cell) {
+        Warn(
+            tr("Выделите клетку, с которой начать (клавиша S и щелчок по клетке), или наведите на "
+               "неё указатель и нажмите Shift+F5."));
+        return;
+    }
+    TestPlayFrom(*cell);
+}
+
+void EditorWindow::StartTestPlay(LevelGrid grid) {
     proof_->replayer().Stop();
+    if (!enemiesInTestPlay_->isChecked()) {
+        grid.enemies.clear();
+    }
     const LevelSet& set = levelSet_->set();
     const int inSet = set.NumberOf(model_.path());
-    TestPlayWindow window(model_.grid(), media_, LevelNumber(), inSet > 0 ? set.count() : 0,
-                          canvas_->zoom(), this);
+    TestPlayWindow window(grid, media_, LevelNumber(), inSet > 0 ? set.count() : 0, canvas_->zoom(),
+                          this);
     window.exec();
 }
 

@@ -58,12 +58,24 @@ public:
     // called off (false).
     bool MaySetLevelAside();
     void TestPlay();
+    // Test play with the player starting at the cell instead of his own; false off the board.
+    bool TestPlayFrom(QPoint cell);
+    // ... at the selected cell, else at the one under the pointer.
+    void ChooseTestStart();
+    QAction* enemiesInTestPlayAction() const { return enemiesInTestPlay_; }
+    // The selection (the whole board when nothing is selected) to the clipboard as level text.
+    void CopySelection();
+    // The clipboard's level text onto the board, selected; false when it holds none.
+    bool PasteClipboard();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildMenus();
+    void BuildRegionActions(QMenu* edit);
+    void StartTestPlay(LevelGrid grid);
+    CellRect RegionOrBoard() const;
     void BuildDocks();
     void UpdateTitle();
     void ShowCell(int column, int row);
@@ -78,6 +90,12 @@ private:
     // Where a file dialog starts: the folder last chosen in one, else the user's documents, never
     // the game's own Media folder on a first start.
     QString StartFolder() const;
+    // Whether the folder is the game's own Media folder or inside it, where a portable copy
+    // keeps the levels it ships.
+    bool InGameMedia(const QString& folder) const;
+    // Where the save dialog starts: the level's own file, unless that is one of the game's.
+    QString SaveStart() const;
+    void WarnUnproven();
     void RememberFolder(const QString& path);
 
     std::filesystem::path media_;
@@ -92,6 +110,10 @@ private:
     QPoint hovered_{-1, -1};
     QAction* requireProof_ = nullptr;
     QAction* play_ = nullptr;
+    QAction* enemiesInTestPlay_ = nullptr;
+    QAction* cut_ = nullptr;
+    QAction* copy_ = nullptr;
+    QAction* delete_ = nullptr;
     QMenu* recent_ = nullptr;
     QString gameProgram_;
 };

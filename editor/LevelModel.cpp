@@ -271,6 +271,11 @@ std::optional<QString> LevelModel::Save(const QString& path) {
         return tr("Не удалось записать файл «%1»: %2.")
             .arg(QFileInfo(path).fileName(), file.errorString());
     }
+    WrittenTo(path);
+    return std::nullopt;
+}
+
+void LevelModel::WrittenTo(const QString& path) {
     if (IsPackedName(path)) {
         format_ = LevelFormat::Packed;
     } else if (format_ != LevelFormat::PlainText) {
@@ -279,7 +284,6 @@ std::optional<QString> LevelModel::Save(const QString& path) {
     path_ = path;
     undo_.setClean();
     emit documentChanged();
-    return std::nullopt;
 }
 
 void LevelModel::Apply(const EditedLevel& level) {
@@ -381,7 +385,7 @@ void LevelModel::Paint(int column, int row, Tool tool) {
         return;
     }
     const bool own = !strokeBefore_;
-    BeginStroke(ToolText(tool));
+    BeginStroke(StrokeText(tool));
     const EditedLevel before = level_;
     ApplyPaint(column, row, tool);
     if (!(before == level_)) {
@@ -397,7 +401,7 @@ void LevelModel::Clear(int column, int row) {
         return;
     }
     const bool own = !strokeBefore_;
-    BeginStroke(tr("Стирание"));
+    BeginStroke(StrokeText(Tool::Empty));
     const EditedLevel before = level_;
     ApplyClear(column, row);
     if (!(before == level_)) {
@@ -425,7 +429,7 @@ void LevelModel::Fill(int column0, int row0, int column1, int row1, std::optiona
     }
     if (!(before == level_)) {
         emit changed();
-        Push(before, tool ? tr("Заливка: %1").arg(ToolText(*tool)) : tr("Стирание прямоугольника"));
+        Push(before, FillText(tool));
     }
 }
 
@@ -435,14 +439,75 @@ void LevelModel::SetApplesFollowBoard(bool follow) {
     if (follow) {
         level.grid.apples = BoardApples(level.grid.cells);
     }
-    Replace(level, tr("Число яблок"));
+    Replace(level, tr("число яблок"));
 }
 
 void LevelModel::SetAppleCount(int count) {
     EditedLevel level = level_;
     level.applesFollowBoard = false;
     level.grid.apples = std::clamp(count, static_cast<int>(INT16_MIN), static_cast<int>(INT16_MAX));
-    Replace(level, tr("Число яблок"));
+    Replace(level, tr("число яблок"));
+}
+
+void LevelModel::ClearRegion(const CellRect& rect, const QString& text) {
+    EditedLevel level = level_;
+    ClearRect(level.grid, rect);
+    ReplaceRecounted(level, text);
+}
+
+void LevelModel::Paste(const LevelFragment& fragment, int column, int row) {
+    EditedLevel level = level_;
+    PasteFragment(level.grid, fragment, column, row);
+    ReplaceRecounted(level, tr("вставка"));
+}
+
+void LevelModel::MoveRegion(const CellRect& rect, int column, int row) {
+    EditedLevel level = level_;
+    const LevelFragment fragment = CopyFragment(level.grid, rect);
+    ClearRect(level.grid, rect);
+    PasteFragment(level.grid, fragment, column, row);
+    // The player stays on the board unless he was moved off its edge with the rest.
+    if (!HasPlayer(level.grid) && HasPlayer(level_.grid) && !fragment.player) {
+        level.grid.playerX = level_.grid.playerX;
+        level.grid.playerY = level_.grid.playerY;
+    }
+    ReplaceRecounted(level, tr("перенос части уровня"));
+}
+
+void LevelModel::MirrorRegion(const CellRect& rect) {
+    EditedLevel level = level_;
+    const LevelFragment mirrored = MirrorFragment(CopyFragment(level.grid, rect));
+    ClearRect(level.grid, rect);
+    PasteFragment(level.grid, mirrored, rect.left, rect.top);
+    ReplaceRecounted(level, tr("отражение слева направо"));
+}
+
+bool LevelModel::FloodFill(int column, int row, Tool tool) {
+    static constexpr std::pair<Tool, std::int16_t> kKinds[] = {
+        {Tool::Empty, Empty},
+        {Tool::Ladder, Ladder},
+        {Tool::Brick, Brick},
+        {Tool::Apple, Apple},
+        {Tool::HiddenLadder, HiddenLadder},
+    };
+    const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                   [tool](const auto& pair) { return pair.first == tool; });
+    if (kind == std::end(kKinds)) {
+        return false;
+    }
+    EditedLevel level = level_;
+    if (!grb::FloodFill(level.grid, column, row, kind->second)) {
+        return false;
+    }
+    ReplaceRecounted(level, tr("заливка: %1").arg(CellKindText(kind->second)));
+    return true;
+}
+
+void LevelModel::ReplaceRecounted(EditedLevel level, const QString& text) {
+    if (level.applesFollowBoard) {
+        level.grid.apples = BoardApples(level.grid.cells);
+    }
+    Replace(level, text);
 }
 
 void LevelModel::Replace(const EditedLevel& level, const QString& text) {

@@ -11,6 +11,7 @@
 
 #include "LevelCheck.h"
 #include "LevelFile.h"
+#include "LevelFragment.h"
 
 namespace grb {
 
@@ -61,6 +62,9 @@ public:
     // The file has moved (a level set renumbered it), or is gone (an empty path): the level is
     // then unsaved, unless it is a fresh level's board, which a new level is anyway.
     void SetPath(const QString& path);
+    // The level as it stands was written to `path` (FileBytes' bytes, by a level set): that
+    // file becomes its own, as after Save.
+    void WrittenTo(const QString& path);
     // The bytes Save would write for that name, or the reason it cannot.
     std::optional<QString> FileBytes(const QString& path, std::string& bytes) const;
 
@@ -79,6 +83,20 @@ public:
 
     // Puts a whole level in place as one undo step (a level taken from elsewhere).
     void Replace(const EditedLevel& level, const QString& text);
+
+    // Regions of the board, each change one undo step.
+    LevelFragment Copy(const CellRect& rect) const { return CopyFragment(level_.grid, rect); }
+    // Empties the rectangle, figures included (cut and delete).
+    void ClearRegion(const CellRect& rect, const QString& text);
+    // Puts the fragment with its top left corner at the cell.
+    void Paste(const LevelFragment& fragment, int column, int row);
+    // Moves the rectangle's cells and figures so that its top left corner comes to the cell.
+    void MoveRegion(const CellRect& rect, int column, int row);
+    // Mirrors the rectangle left to right.
+    void MirrorRegion(const CellRect& rect);
+    // Gives the tool's kind of cell to the cell and every cell of its kind joined to it side by
+    // side; false when that changes nothing (the same kind, or a figure for a tool).
+    bool FloodFill(int column, int row, Tool tool);
 
     std::vector<LevelProblem> Problems() const { return FindLevelProblems(level_.grid); }
     bool hasPlayer() const { return HasPlayer(level_.grid); }
@@ -102,6 +120,8 @@ private:
     void ApplyClear(int column, int row);
     void Recount();
     void Push(const EditedLevel& before, const QString& text);
+    // Replace, with the apple count following the board if it does.
+    void ReplaceRecounted(EditedLevel level, const QString& text);
 
     EditedLevel level_;
     QUndoStack undo_;

@@ -53,7 +53,56 @@ std::optional<QString> LevelSet::Open(const QString& folder) {
     folder_ = dir.absolutePath();
     count_ = count;
     hadLevelsIni_ = fromIni;
+    stamps_ = Stamps();
     return std::nullopt;
+}
+
+std::vector<LevelSet::FileStamp> LevelSet::Stamps() const {
+    std::vector<FileStamp> stamps;
+    const QDir dir(folder_);
+    for (const QFileInfo& file :
+         dir.entryInfoList({QStringLiteral("*.grb"), kLevelsIni}, QDir::Files, QDir::Name)) {
+        QByteArray content;
+        if (file.fileName() == kLevelsIni) {
+            QFile ini(file.filePath());
+            if (ini.open(QIODevice::ReadOnly)) {
+                content = ini.read(4096);
+            }
+        }
+        stamps.push_back({file.fileName(), file.size(), file.lastModified(), content});
+    }
+    return stamps;
+}
+
+bool LevelSet::ChangedOnDisk() const {
+    return isOpen() && Stamps() != stamps_;
+}
+
+bool LevelSet::Refresh() {
+    if (!ChangedOnDisk()) {
+        return false;
+    }
+    LevelSet fresh;
+    if (!fresh.Open(folder_)) {
+        *this = fresh;
+    } else {
+        // The folder is gone or unusable now: nothing of it can be changed any more.
+        stamps_ = Stamps();
+    }
+    return true;
+}
+
+std::optional<QString> LevelSet::ChangedElsewhere() const {
+    if (!ChangedOnDisk()) {
+        return std::nullopt;
+    }
+
+    return QCoreApplication::translate(
+               "grb::LevelSet",
+               "Набор «%1» изменился на диске: его изменило другое окно редактора или другая "
+               "программа. Ничего не записано; набор перечитан — посмотрите, что в нём теперь, "
+               "и повторите.")
+        .arg(QDir(folder_).dirName());
 }
 
 QString LevelSet::LevelPath(int number) const {
@@ -97,6 +146,15 @@ std::optional<QString> LevelSet::Move(int from, int to) {
     if (from < 1 || from > count_ || to < 1 || to > count_ || from == to) {
         return std::nullopt;
     }
+    if (std::optional<QString> problem = ChangedElsewhere()) {
+        return problem;
+    }
+    const std::optional<QString> problem = MoveFiles(from, to);
+    stamps_ = Stamps();
+    return problem;
+}
+
+std::optional<QString> LevelSet::MoveFiles(int from, int to) {
     // The moving level is parked, the others close the gap one by one, and it takes the place
     // left free. Should a step fail, the steps made are undone in reverse.
     std::vector<std::pair<int, int>> done;
@@ -119,19 +177,46 @@ std::optional<QString> LevelSet::Move(int from, int to) {
 }
 
 std::optional<QString> LevelSet::Append(const std::string& bytes) {
-    const int number = count_ + 1;
-    QSaveFile file(LevelPath(number));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        return QCoreApplication::translate("grb::LevelSet", "Не удалось записать «%1»: %2.")
-            .arg(QFileInfo(LevelPath(number)).fileName(), file.errorString());
-    }
-    if (std::optional<QString> problem = WriteCount(number)) {
-        QFile::remove(LevelPath(number));
+    if (std::optional<QString> problem = ChangedElsewhere()) {
         return problem;
     }
+    const int number = count_ + 1;
+    const QString path = LevelPath(number);
+    const QString name = QFileInfo(path).fileName();
+    // A file of that name that is not one of the set's levels belongs to someone else.
+    if (QFileInfo::exists(path)) {
+        return QCoreApplication::translate(
+                   "grb::LevelSet",
+                   "В папке набора уже есть файл «%1», хотя уровней в наборе %2: он не "
+                   "перезаписан. Переименуйте или уберите его и повторите.")
+            .arg(name)
+            .arg(count_);
+    }
+    // Written beside and then given its name, which fails rather than replace a file that
+    // appeared meanwhile.
+    QFile file(QDir(folder_).filePath(kParking));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.flush()) {
+        const QString reason = file.errorString();
+        file.remove();
+        return QCoreApplication::translate("grb::LevelSet", "Не удалось записать «%1»: %2.")
+            .arg(name, reason);
+    }
+    file.close();
+    if (!QFile::rename(file.fileName(), path)) {
+        QFile::remove(file.fileName());
+        return QCoreApplication::translate(
+                   "grb::LevelSet", "Не удалось записать «%1»: такой файл уже появился в папке.")
+            .arg(name);
+    }
+    if (std::optional<QString> problem = WriteCount(number)) {
+        QFile::remove(path);
+        stamps_ = Stamps();
+        return problem;
+    }
+    stamps_ = Stamps();
     return std::nullopt;
 }
 
@@ -139,15 +224,21 @@ std::optional<QString> LevelSet::Remove(int number) {
     if (number < 1 || number > count_) {
         return std::nullopt;
     }
+    if (std::optional<QString> problem = ChangedElsewhere()) {
+        return problem;
+    }
     // Moved to the end first, so that nothing is lost if a rename fails.
-    if (std::optional<QString> problem = Move(number, count_)) {
-        return problem;
-    }
+    std::optional<QString> problem = number == count_ ? std::nullopt : MoveFiles(number, count_);
     const int last = count_;
-    if (std::optional<QString> problem = WriteCount(last - 1)) {
+    if (!problem) {
+        problem = WriteCount(last - 1);
+    }
+    const bool removed = !problem && QFile::remove(LevelPath(last));
+    stamps_ = Stamps();
+    if (problem) {
         return problem;
     }
-    if (!QFile::remove(LevelPath(last))) {
+    if (!removed) {
         return QCoreApplication::translate(
                    "grb::LevelSet", "Уровень убран из набора, но файл «%1» удалить не удалось.")
             .arg(QFileInfo(LevelPath(last)).fileName());

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -149,6 +151,16 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
         });
     });
     connect(&runner_, &ProofRunner::finished, this, &LevelSetPanel::ReportProof);
+    KeepWideEnough();
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        // A save is a new file renamed into place: the change is looked at once it has settled.
+        QTimer::singleShot(200, this, [this] {
+            if (!proving() && set_.ChangedOnDisk()) {
+                Reload();
+            }
+        });
+    });
     UpdateButtons();
 }
 
@@ -166,20 +178,31 @@ std::optional<QString> LevelSetPanel::OpenFolder(const QString& folder) {
     }
     set_ = set;
     results_.clear();
+    if (!watcher_->directories().isEmpty()) {
+        watcher_->removePaths(watcher_->directories());
+    }
+    watcher_->addPath(set_.folder());
     Reload();
     return std::nullopt;
 }
 
 void LevelSetPanel::Reload() {
+    if (set_.Refresh()) {
+        results_.clear();  // about levels that may have moved
+    }
     const int current = list_->currentRow();
     list_->clear();
     for (int number = 1; number <= set_.count(); ++number) {
         QString problem;
-        const std::optional<LevelGrid> level = ReadLevel(set_.LevelPath(number), problem);
+        const QString path = set_.LevelPath(number);
+        const std::optional<LevelGrid> level = ReadLevel(path, problem);
         auto* item = new QListWidgetItem(Thumbnail(level), QString(), list_);
         item->setData(kNumberRole, number);
         item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
-        Describe(item, number, level ? QString() : tr("повреждён"));
+        Describe(item, number,
+                 level                      ? QString()
+                 : !QFileInfo::exists(path) ? tr("файла нет")
+                                            : tr("повреждён"));
         if (!level) {
             item->setToolTip(problem);
         }
@@ -233,10 +256,14 @@ std::optional<QString> LevelSetPanel::AppendLevel(const std::string& bytes) {
 }
 
 void LevelSetPanel::ProveAll() {
+    if (set_.ChangedOnDisk()) {
+        Reload();
+    }
     if (!set_.isOpen() || set_.count() == 0) {
         return;
     }
     results_.clear();
+    withRoom_ = 0;
     proving_ = 0;
     proveAll_->setText(tr("Остановить"));
     UpdateButtons();
@@ -255,7 +282,9 @@ void LevelSetPanel::ProveNext() {
         }
         results_.emplace_back(proving_, SolveResult{});
         if (QListWidgetItem* item = list_->item(proving_ - 1)) {
-            Describe(item, proving_, tr("повреждён"));
+            Describe(
+                item, proving_,
+                QFileInfo::exists(set_.LevelPath(proving_)) ? tr("повреждён") : tr("файла нет"));
         }
         ++proving_;
     }
@@ -283,6 +312,10 @@ void LevelSetPanel::ProveNext() {
     } else if (!unproven.isEmpty()) {
         text += tr("Не доказаны: %1.").arg(unproven.join(QStringLiteral(", ")));
     }
+    const auto proven = static_cast<int>(results_.size()) - static_cast<int>(unproven.size());
+    if (proven > 0) {
+        text += tr(" С запасом для игрока: %1 из %2.").arg(withRoom_).arg(proven);
+    }
     if (!results_.empty()) {
         text += tr(" Дольше всех — уровень %1: %2; всего %3.")
                     .arg(worstLevel)
@@ -301,23 +334,40 @@ void LevelSetPanel::ReportProof(const Proof& proof) {
         ProveNext();  // stopped: the summary says so
         return;
     }
-    results_.emplace_back(proving_, proof.result);
     QListWidgetItem* item = list_->item(proving_ - 1);
+    if (proof.handicap) {
+        // The margin of a level proven a moment ago: a player who loses every fifth key.
+        MarginState margin = MarginState::Unknown;
+        if (proof.result.solved) {
+            margin = MarginState::WithRoom;
+            ++withRoom_;
+        } else if (!proof.result.cancelled) {
+            margin = MarginState::WithoutMistakes;
+        }
+        if (item != nullptr && !results_.empty()) {
+            const SolveResult& won = results_.back().second;
+            Describe(item, proving_,
+                     StateText({static_cast<long long>(won.keys.size()), won.seconds, margin}));
+        }
+        ProveNext();
+        return;
+    }
+    results_.emplace_back(proving_, proof.result);
     if (item == nullptr) {
         ProveNext();
         return;
     }
-    Describe(item, proving_,
-             proof.result.solved
-                 ? tr("проходим: %1\n%2")
-                       .arg(CountText(static_cast<long long>(proof.result.keys.size()),
-                                      QT_TRANSLATE_NOOP("grb::EditorTexts", "ход"),
-                                      QT_TRANSLATE_NOOP("grb::EditorTexts", "хода"),
-                                      QT_TRANSLATE_NOOP("grb::EditorTexts", "ходов")),
-                            SecondsText(proof.result.seconds))
-             : proof.result.impossible ? tr("не пройти (доказано)")
-                                       : tr("не решено: выигрыш\nне найден"));
     item->setForeground(proof.result.solved ? QColor(0, 110, 0) : QColor(180, 0, 0));
+    if (proof.result.solved) {
+        Describe(item, proving_,
+                 StateText({static_cast<long long>(proof.result.keys.size()), proof.result.seconds,
+                            MarginState::Searching}));
+        runner_.Start(proof.level, true);
+        return;
+    }
+    Describe(
+        item, proving_,
+        proof.result.impossible ? tr("не пройти (доказано)") : tr("не решено: выигрыш\nне найден"));
     ProveNext();
 }
 
@@ -358,26 +408,61 @@ void LevelSetPanel::MarkOpenLevel() {
 }
 
 void LevelSetPanel::Describe(QListWidgetItem* item, int number, const QString& state) {
-    // Short lines beside the picture; the list grows wide enough for the longest of them.
     const QString name = tr("Уровень %1").arg(number);
     item->setText(state.isEmpty() ? name : name + QLatin1Char('\n') + state);
     item->setToolTip(state.isEmpty()
                          ? QString()
                          : name + QStringLiteral(" — ") +
                                QString(state).replace(QLatin1Char('\n'), QStringLiteral(", ")));
-    QFont bold = item->font();
+}
+
+void LevelSetPanel::KeepWideEnough() {
+    // Short lines beside the picture. The list is made wide enough for the longest line any
+    // level can get at once, so that it does not grow (and squeeze the board) as proofs come in.
+    QFont bold = list_->font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
+    const QString widestLines[] = {
+        tr("Уровень %1").arg(999),
+        StateText(ProvenState{9999, 99.99, MarginState::Searching}),
+        StateText(ProvenState{9999, 99.99, MarginState::WithoutMistakes}),
+        StateText(ProvenState{9999, 99.99, MarginState::WithRoom}),
+        tr("не пройти (доказано)"),
+        tr("не решено: выигрыш\nне найден"),
+        tr("файла нет"),
+        tr("повреждён"),
+    };
     int widest = 0;
-    for (const QString& line : item->text().split(QLatin1Char('\n'))) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+    for (const QString& text : widestLines) {
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
     }
-    const int width = list_->iconSize().width() + widest + 4 * list_->spacing() +
-                      list_->verticalScrollBar()->sizeHint().width() + 2 * list_->frameWidth() +
-                      3 * metrics.averageCharWidth();
-    if (width > list_->minimumWidth()) {
-        list_->setMinimumWidth(width);
+    list_->setMinimumWidth(list_->iconSize().width() + widest + 4 * list_->spacing() +
+                           list_->verticalScrollBar()->sizeHint().width() +
+                           2 * list_->frameWidth() + 3 * metrics.averageCharWidth());
+}
+
+QString LevelSetPanel::StateText(const ProvenState& proven) const {
+    const QString moves = CountText(proven.moves, QT_TRANSLATE_NOOP("grb::EditorTexts", "ход"),
+                                    QT_TRANSLATE_NOOP("grb::EditorTexts", "хода"),
+                                    QT_TRANSLATE_NOOP("grb::EditorTexts", "ходов"));
+    QString margin;
+    switch (proven.margin) {
+        case MarginState::Searching:
+            margin = tr("запас проверяется…");
+            break;
+        case MarginState::WithRoom:
+            margin = tr("с запасом");
+            break;
+        case MarginState::WithoutMistakes:
+            margin = tr("только без ошибок");
+            break;
+        case MarginState::Unknown:
+            margin = tr("запас не проверен");
+            break;
     }
+    return tr("проходим: %1\n%2, %3").arg(moves, SecondsText(proven.seconds), margin);
 }
 
 }  // namespace grb

@@ -9,6 +9,7 @@
 #include "LevelSet.h"
 #include "ProofRunner.h"
 
+class QFileSystemWatcher;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -29,7 +30,8 @@ public:
 
     // Opens a folder; the reason for the user when it cannot.
     std::optional<QString> OpenFolder(const QString& folder);
-    // Reads the levels again and redraws the thumbnails.
+    // Reads the set and its levels again (what another window or program changed too) and
+    // redraws the thumbnails.
     void Reload();
     // Moves level `from` to `to`, as a drag does.
     std::optional<QString> MoveLevel(int from, int to);
@@ -61,11 +63,22 @@ private:
     void ShowProblem(const std::optional<QString>& problem);
     void UpdateButtons();
     void MarkOpenLevel();
-    // An item's text: the level's number on the first line, what is known of it on the second.
+    // An item's text: the level's number on the first line, what is known of it below.
     void Describe(QListWidgetItem* item, int number, const QString& state);
+    void KeepWideEnough();
+    enum class MarginState { Searching, WithRoom, WithoutMistakes, Unknown };
+    struct ProvenState {
+        long long moves;
+        double seconds;
+        MarginState margin;
+    };
+    // A proven level's lines: the moves, the seconds and its margin for a player.
+    QString StateText(const ProvenState& proven) const;
 
     LevelSet set_;
     ProofRunner runner_;
+    // The set's folder: what changes there from elsewhere is shown at once.
+    QFileSystemWatcher* watcher_ = nullptr;
     QListWidget* list_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* open_ = nullptr;
@@ -76,6 +89,7 @@ private:
     int proving_ = 0;    // the level being proven, 0 when none
     int openLevel_ = 0;  // the level open in the editor, 0 when none of the set's
     std::vector<std::pair<int, SolveResult>> results_;
+    int withRoom_ = 0;  // levels proven with a margin in the run under way
 };
 
 }  // namespace grb

@@ -18,6 +18,10 @@ public:
 
     QAction* ToolAction(Tool tool) const { return tools_[static_cast<int>(tool)]; }
     QAction* rectangleAction() const { return rectangle_; }
+    // Switches for what a drag does: select a rectangle, or fill what is joined; both off, it
+    // paints. At most one is on.
+    QAction* selectAction() const { return select_; }
+    QAction* floodAction() const { return flood_; }
     QAction* gridAction() const { return grid_; }
     void Choose(Tool tool);
 
@@ -27,6 +31,8 @@ signals:
 private:
     std::array<QAction*, kToolCount> tools_{};
     QAction* rectangle_ = nullptr;
+    QAction* select_ = nullptr;
+    QAction* flood_ = nullptr;
     QAction* grid_ = nullptr;
 };
 

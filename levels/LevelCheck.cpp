@@ -1,16 +1,14 @@
 // Level checks: where the player can go on a board, and what makes a level unwinnable.
 #include "LevelCheck.h"
 
+#include "LevelTexts.h"
+
 namespace grb {
 
 namespace {
 
 int Index(int column, int row) {
     return column * kRows + row;
-}
-
-std::string CellName(int column, int row) {
-    return "column " + std::to_string(column + 1) + ", row " + std::to_string(row + 1);
 }
 
 }  // namespace
@@ -67,6 +65,17 @@ std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid) {
     } else if (cells[playerColumn][playerRow] == Brick) {
         problems.push_back({CheckProblem::StartInBrick, playerColumn, playerRow});
     }
+    for (const auto& [x, y] : grid.enemies) {
+        if (!IsOnGrid(x, y)) {
+            continue;
+        }
+        const int cell = cells[x / kCellSize][y / kCellSize];
+        if (cell == Brick || cell == Apple) {
+            problems.push_back(
+                {cell == Brick ? CheckProblem::EnemyInBrick : CheckProblem::EnemyOnApple,
+                 x / kCellSize, y / kCellSize});
+        }
+    }
 
     std::vector<int> apples;
     for (int column = 0; column < kColumns; ++column) {
@@ -119,32 +128,6 @@ std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid) {
         }
     }
     return problems;
-}
-
-std::string DescribeProblem(const LevelProblem& problem) {
-    switch (problem.kind) {
-        case CheckProblem::NoPlayer:
-            return "the level has no player";
-        case CheckProblem::StartOffTheCells:
-            return "the player starts off the board's cells";
-        case CheckProblem::StartInBrick:
-            return "the player starts inside a brick at " + CellName(problem.column, problem.row);
-        case CheckProblem::AppleCountDiffers:
-            return "the apple count is " + std::to_string(problem.count) + " but the board holds " +
-                   std::to_string(problem.boardCount);
-        case CheckProblem::NoApples:
-            return "the board holds no apple, so the hidden ladder never shows";
-        case CheckProblem::LadderInTopRow:
-            return "a ladder shows in the top row from the start at " +
-                   CellName(problem.column, problem.row) + ": the level is won without the apples";
-        case CheckProblem::NoHiddenLadderOnTop:
-            return "no hidden ladder reaches the top row, so there is no way out";
-        case CheckProblem::AppleUnreachable:
-            return "no path reaches the apple at " + CellName(problem.column, problem.row);
-        case CheckProblem::WayOutUnreachable:
-            return "no path reaches the way out once the last apple is taken";
-    }
-    return {};
 }
 
 std::vector<std::string> CheckLevel(const LevelGrid& grid) {

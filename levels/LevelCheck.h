@@ -74,6 +74,8 @@ enum class CheckProblem {
     NoPlayer,             // the player is not on the board (kNoPlayer)
     StartOffTheCells,     // the player's position is not a cell corner
     StartInBrick,         // cell: the player's
+    EnemyInBrick,         // cell: the enemy's
+    EnemyOnApple,         // cell: the enemy's, which holds an apple
     AppleCountDiffers,    // count: the level's apple count; boardCount: apples on the board
     NoApples,             // so the hidden ladder never shows
     LadderInTopRow,       // cell: a ladder showing there from the start
@@ -96,10 +98,6 @@ struct LevelProblem {
 // for a good level. A start off the cells is reported alone; a level without a player is checked
 // for what does not depend on where he starts.
 std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid);
-
-// The problem in the words of grblevelcheck. Cells are named by column and row counted from 1,
-// as in the source.
-std::string DescribeProblem(const LevelProblem& problem);
 
 // Every problem of FindLevelProblems, described, one line each.
 std::vector<std::string> CheckLevel(const LevelGrid& grid);

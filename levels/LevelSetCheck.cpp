@@ -8,6 +8,8 @@
 
 #include "Files.h"
 #include "LevelFile.h"
+#include "LevelFormatError.h"
+#include "LevelTexts.h"
 #include "Settings.h"
 #include "Texts.h"
 
@@ -42,8 +44,12 @@ std::vector<LevelSetFault> CheckLevelSetFolder(const fs::path& folder, std::size
             if (readable != nullptr) {
                 readable->emplace_back(level, std::move(grid));
             }
+        } catch (const LevelFormatError& failure) {
+            faults.push_back(
+                {LevelSetFault::Kind::DamagedLevel, level, file, DescribeFormatFault(failure)});
         } catch (const std::exception& failure) {
-            faults.push_back({LevelSetFault::Kind::DamagedLevel, level, file, failure.what()});
+            faults.push_back({LevelSetFault::Kind::DamagedLevel, level, file,
+                              PrintableExcerpt(failure.what(), 200)});
         }
     }
     return faults;
@@ -53,13 +59,14 @@ std::string LevelSetFaultText(const LevelSetFault& fault) {
     const std::string name = fault.file.filename().string();
     switch (fault.kind) {
         case LevelSetFault::Kind::NoLevelsIni:
-            return name + ": missing or unreadable";
+            return FillIn(Translate("LevelSet", "%1: файла нет или он не читается"), {name});
         case LevelSetFault::Kind::BadCount:
-            return name + ": no level count of at least 1";
+            return FillIn(Translate("LevelSet", "%1: нет числа уровней (от 1 и больше)"), {name});
         case LevelSetFault::Kind::MissingLevel:
-            return name + ": missing (level " + std::to_string(fault.level) + ")";
+            return FillIn(Translate("LevelSet", "%1: файла нет (уровень №%2)"),
+                          {name, std::to_string(fault.level)});
         case LevelSetFault::Kind::DamagedLevel:
-            return name + ": damaged: " + fault.reason;
+            return FillIn(Translate("LevelSet", "%1: повреждён: %2"), {name, fault.reason});
     }
     return name;
 }

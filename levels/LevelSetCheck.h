@@ -22,7 +22,7 @@ struct LevelSetFault {
     Kind kind = Kind::NoLevelsIni;
     int level = 0;               // the level's number, for the level kinds
     std::filesystem::path file;  // the file at fault
-    std::string reason;          // for a damaged level: the reader's complaint
+    std::string reason;          // for a damaged level: the reader's complaint, in words
 };
 
 // The set's faults in level order, at most `limit` of them; none when the game can play every
@@ -31,7 +31,7 @@ std::vector<LevelSetFault> CheckLevelSetFolder(
     const std::filesystem::path& folder, std::size_t limit = 50,
     std::vector<std::pair<int, LevelGrid>>* readable = nullptr);
 
-// The fault in a line of English, for the tools: "3.grb: missing".
+// The fault in a line, for the tools: "3.grb: файла нет (уровень №3)".
 std::string LevelSetFaultText(const LevelSetFault& fault);
 
 // Why the game cannot play the set in `folder`, in the game's words, naming the first faulty

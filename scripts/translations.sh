@@ -15,5 +15,5 @@ mkdir -p "$ROOT/assets/translations"
 cd "$ROOT"
 # The folders whose texts the player reads; Translate() of the rules reads as Qt's translate().
 /usr/lib/qt6/bin/lupdate -locations relative -tr-function-alias translate+=Translate \
-    game flow ui platform app editor -source-language ru -target-language "$1" \
+    game flow ui platform app editor levels -source-language ru -target-language "$1" \
     -ts "assets/translations/grubbleton_$1.ts"

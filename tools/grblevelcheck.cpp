@@ -1,4 +1,5 @@
 // grblevelcheck: reports what keeps level files from being played through.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -11,33 +12,40 @@
 
 #include "LevelCheck.h"
 #include "LevelFile.h"
+#include "LevelFormatError.h"
 #include "LevelLikeness.h"
 #include "LevelSetCheck.h"
+#include "LevelTexts.h"
 #include "ProgramArguments.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: grblevelcheck FILE|FOLDER...\n"
-    "       grblevelcheck --alike[=SHARE] FILE...\n"
-    "  Each FILE is a grid source, a plain level text or a packed level file (.grb), told\n"
-    "  apart by what it holds. A FOLDER is a level set as the game plays it: Levels.ini and\n"
-    "  the level files 1.grb up to its count, each checked as a FILE. Prints one line per\n"
-    "  problem and exits with 1 when any file has one, 2 when a file cannot be read.\n"
-    "  --alike  instead lists the pairs of FILEs that are near-duplicates: at least SHARE\n"
-    "           (default 0.90) of the cells, figures included, the same, one of the two\n"
-    "           mirrored if that matches better; the most alike first. Exits with 1 when\n"
-    "           there is such a pair.\n";
+    "использование: grblevelcheck ФАЙЛ|ПАПКА...\n"
+    "               grblevelcheck --alike[=ДОЛЯ] ФАЙЛ...\n"
+    "  Каждый ФАЙЛ — читаемый текст уровня (сетка клеток), простой текст уровня или\n"
+    "  упакованный файл уровня игры (.grb): что именно, видно по содержимому. ПАПКА —\n"
+    "  набор уровней, как его играет игра: Levels.ini и файлы уровней от 1.grb до их\n"
+    "  числа, каждый проверяется как ФАЙЛ. Печатает по строке на каждое замечание.\n"
+    "  Код выхода: 0 — замечаний нет, 1 — у какого-то уровня есть замечания, 2 — какой-то\n"
+    "  файл не прочесть (нет файла, он не читается или это не уровень).\n"
+    "  --alike  вместо этого перечисляет пары ФАЙЛОВ, почти повторяющих друг друга: не\n"
+    "           меньше ДОЛИ (по умолчанию 0.90) клеток, с фигурами, совпадают, если нужно —\n"
+    "           с одним из двух уровней, отражённым слева направо; самые похожие первыми.\n"
+    "           Код выхода 1, если такая пара есть.\n"
+    "  --help   эта справка.\n";
 
 // A level set's folder: what keeps the game from playing it, then each level's problems.
 int CheckSetFolder(const std::filesystem::path& folder) {
     std::vector<std::pair<int, grb::LevelGrid>> levels;
     const std::vector<grb::LevelSetFault> faults =
         grb::CheckLevelSetFolder(folder, std::size_t{50}, &levels);
+    int status = 0;
     for (const grb::LevelSetFault& fault : faults) {
         std::cout << grb::Utf8FromPath(folder) << ": " << grb::LevelSetFaultText(fault) << '\n';
+        // A file the set needs and that cannot be read counts as one that cannot be read.
+        status = std::max(status, fault.kind == grb::LevelSetFault::Kind::BadCount ? 1 : 2);
     }
-    int status = faults.empty() ? 0 : 1;
     for (const auto& [number, grid] : levels) {
         const std::filesystem::path file = folder / (std::to_string(number) + ".grb");
         for (const std::string& problem : grb::CheckLevel(grid)) {
@@ -48,18 +56,26 @@ int CheckSetFolder(const std::filesystem::path& folder) {
     return status;
 }
 
+// Why a file is no level, in words.
+std::string UnreadableText(const std::exception& error) {
+    const auto* fault = dynamic_cast<const grb::LevelFormatError*>(&error);
+    return "не читается как уровень: " + (fault != nullptr
+                                              ? grb::DescribeFormatFault(*fault)
+                                              : grb::PrintableExcerpt(error.what(), 200));
+}
+
 // The level in a file, or nothing after saying why it cannot be had.
 std::optional<grb::LevelGrid> ReadLevel(const std::string& path) {
     std::ifstream in(grb::PathFromUtf8(path), std::ios::binary);
     if (!in) {
-        std::cerr << "grblevelcheck: " << path << ": cannot open\n";
+        std::cerr << "grblevelcheck: " << path << ": файл не открывается\n";
         return std::nullopt;
     }
     const std::string text(std::istreambuf_iterator<char>(in), {});
     try {
         return grb::ParseAnyLevelFile(text).grid;
     } catch (const std::exception& error) {
-        std::cerr << "grblevelcheck: " << path << ": unreadable: " << error.what() << '\n';
+        std::cerr << "grblevelcheck: " << path << ": " << UnreadableText(error) << '\n';
         return std::nullopt;
     }
 }
@@ -77,9 +93,9 @@ int ReportAlikePairs(const std::vector<std::string>& paths, double threshold) {
     const std::vector<grb::AlikePair> pairs = grb::FindAlikePairs(levels, threshold);
     constexpr int kCells = grb::kColumns * grb::kRows;
     for (const grb::AlikePair& pair : pairs) {
-        std::cout << paths[pair.first] << " and " << paths[pair.second] << ": "
-                  << kCells - pair.likeness.sameCells << " of " << kCells << " cells differ"
-                  << (pair.likeness.mirrored ? ", one mirrored" : "") << '\n';
+        std::cout << paths[pair.first] << " и " << paths[pair.second]
+                  << ": различаются клеток: " << kCells - pair.likeness.sameCells << " из "
+                  << kCells << (pair.likeness.mirrored ? ", один уровень отражён" : "") << '\n';
     }
     return pairs.empty() ? 0 : 1;
 }
@@ -113,6 +129,10 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    if (args[1] == "--help" || args[1] == "-h") {
+        std::cout << kUsage;
+        return 0;
+    }
     if (const std::string& first = args[1]; first.rfind("--alike", 0) == 0) {
         const std::optional<double> threshold = AlikeOption(first);
         if (!threshold || args.size() < 3) {
@@ -134,7 +154,7 @@ int main(int argc, char** argv) {
         }
         std::ifstream in(grb::PathFromUtf8(path), std::ios::binary);
         if (!in) {
-            std::cerr << "grblevelcheck: " << path << ": cannot open\n";
+            std::cerr << "grblevelcheck: " << path << ": файл не открывается\n";
             status = 2;
             continue;
         }
@@ -143,7 +163,9 @@ int main(int argc, char** argv) {
         try {
             problems = grb::CheckLevel(grb::ParseAnyLevelFile(text).grid);
         } catch (const std::exception& error) {
-            problems.push_back(std::string("unreadable: ") + error.what());
+            std::cout << path << ": " << UnreadableText(error) << '\n';
+            status = 2;
+            continue;
         }
         for (const std::string& problem : problems) {
             std::cout << path << ": " << problem << '\n';

@@ -40,57 +40,6 @@
 namespace grb::test {
 namespace {
 
-// Rows from the top; the rows left out are brick, each row is padded with empty cells.
-LevelGrid Grid(std::vector<std::string> rows) {
-    while (rows.size() < static_cast<std::size_t>(kRows)) {
-        rows.push_back(std::string(kColumns, '#'));
-    }
-    std::string text;
-    for (const std::string& row : rows) {
-        text += (row.empty() ? "." : row) + "\n";
-    }
-    return ParseLevelSource(text);
-}
-
-// A level won by walking right to the apple and climbing the ladder that then shows.
-const std::vector<std::string> kWalkLevel = {"....^", "....^", "P.*.^"};
-// The apple is walled in: no way to it.
-const std::vector<std::string> kHopelessLevel = {"^.......", "^.......", "^P..#*#."};
-
-// Clicks the button with `text` in the next message window that opens.
-void AnswerNextMessage(const QString& text) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == text) {
-                button->click();
-                return;
-            }
-        }
-        box->close();
-    });
-    timer->start();
-}
-
-// A Media folder of `count` packed levels, each told apart by a cell of its own, and Levels.ini.
-void MakeLevelSet(const QString& media, int count) {
-    QVERIFY(QDir().mkpath(media));
-    for (int number = 1; number <= count; ++number) {
-        LevelModel model;
-        model.Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
-        model.Paint(number + 6, 10, Tool::Empty);
-        QVERIFY(!model.Save(QStringLiteral("%1/%2.grb").arg(media).arg(number)));
-    }
-    WriteBytes(media + QStringLiteral("/Levels.ini"), QByteArray::number(count) + "\r\n");
-}
-
 class EditorTest : public QObject {
     Q_OBJECT
 
@@ -354,6 +303,20 @@ private slots:
         QCOMPARE(chosen.at(0).at(1).toInt(), 2);
         model.Paint(4, 2, Tool::Empty);  // the wall opens
         QCOMPARE(list->count(), 0);
+        // No remark is no promise of a win: with an enemy beside the player the level is lost at
+        // once, and the checks say only that nothing is plainly wrong.
+        model.Paint(2, 2, Tool::Enemy);
+        QCOMPARE(list->count(), 0);
+        const QString summary = panel.summary()->text();
+        QVERIFY2(summary.startsWith(QStringLiteral("Замечаний нет")), qPrintable(summary));
+        QVERIFY2(!summary.contains(QStringLiteral("можно проходить")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("F7")), qPrintable(summary));
+        // A brick drawn over an enemy is remarked on, at its cell.
+        model.Paint(7, 1, Tool::Enemy);
+        model.Paint(7, 1, Tool::Brick);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(),
+                 QStringLiteral("Враг стоит внутри кирпича (столбец 8, строка 2)."));
     }
 
     // The board follows the mouse: a drag paints every cell on its way, the right button clears,

@@ -65,22 +65,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Walled in on the floor: no walk gets there and no dig opens the wall beside it.
         Rejected{"AppleBehindWalls",
                  {"^.......", "^.......", "^P..#*#."},
-                 "no path reaches the apple at column 6, row 3"},
+                 "До яблока не добраться (столбец 6, строка 3)."},
         // Above the floor with no ladder up to it.
         Rejected{"AppleInTheAir",
                  {"^...*...", "^.......", "^P......"},
-                 "no path reaches the apple at column 5, row 1"},
+                 "До яблока не добраться (столбец 5, строка 1)."},
         Rejected{"LadderShowingInTheTopRow",
                  {"H......^", "H......^", "HP..*..^"},
-                 "a ladder shows in the top row from the start at column 1, row 1"},
+                 "Лестница в верхнем ряду видна с самого начала (столбец 1, строка 1)"},
         Rejected{"HiddenLadderShortOfTheTop",
                  {"........", "^.......", "^P..*..."},
-                 "no hidden ladder reaches the top row"},
+                 "Скрытая лестница не доходит до верхнего ряда"},
         // The way out stands beyond a wall the player cannot pass or dig through.
         Rejected{"WayOutBeyondAWall",
                  {".....^..", ".....^..", "P.*.#^.."},
-                 "no path reaches the way out"},
-        Rejected{"NoApples", {"^.......", "^.......", "^P......"}, "holds no apple"}),
+                 "После последнего яблока до выхода не добраться"},
+        Rejected{"NoApples", {"^.......", "^.......", "^P......"}, "На поле нет ни одного яблока"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CheckLevel, PassesASmallLevel) {
@@ -110,16 +110,35 @@ TEST(CheckLevel, RejectsAStartInsideABrick) {
     LevelGrid grid = Grid(kSmallLevel);
     grid.playerY = 10 * kCellSize;  // the ground below the room
     const std::vector<std::string> problems = CheckLevel(grid);
-    EXPECT_NE(Joined(problems).find("the player starts inside a brick at column 2, row 11"),
+    EXPECT_NE(Joined(problems).find("Игрок начинает внутри кирпича (столбец 2, строка 11)"),
               std::string::npos)
         << Joined(problems);
+}
+
+// An enemy drawn where no enemy stands (in a brick) or where a level text cannot put one (on an
+// apple) is remarked on, naming its cell.
+TEST(CheckLevel, RemarksOnAnEnemyInABrickOrOnAnApple) {
+    const struct {
+        int column, row;
+        const char* remark;
+    } cases[] = {
+        {3, 10, "Враг стоит внутри кирпича (столбец 4, строка 11)."},
+        {4, 2, "Враг стоит на яблоке (столбец 5, строка 3)"},
+    };
+    for (const auto& c : cases) {
+        LevelGrid grid = Grid(kSmallLevel);
+        grid.enemies.emplace_back(c.column * kCellSize, c.row * kCellSize);
+        const std::vector<std::string> problems = CheckLevel(grid);
+        ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+        EXPECT_TRUE(problems[0].starts_with(c.remark)) << problems[0];
+    }
 }
 
 TEST(CheckLevel, RejectsAnAppleCountOtherThanTheBoards) {
     LevelGrid grid = Grid(kSmallLevel);
     grid.apples = 2;
     EXPECT_EQ(CheckLevel(grid),
-              std::vector<std::string>{"the apple count is 2 but the board holds 1"});
+              std::vector<std::string>{"Число яблок уровня — 2, а на поле их 1."});
 }
 
 // Hidden ladders are passed through before the last apple; the revealed ladder is climbed.
@@ -161,22 +180,22 @@ TEST(LevelSetCheck, FindsWhatKeepsTheGameFromPlayingASet) {
          nullptr,
          {{1, good}},
          {{Kind::NoLevelsIni, 0}},
-         "FOLDER: Levels.ini: missing or unreadable\n",
-         1},
+         "FOLDER: Levels.ini: файла нет или он не читается\n",
+         2},
         {"no count", "levels\r\n", {{1, good}}, {{Kind::BadCount, 0}}, "", 1},
         {"a count of none", "0\r\n", {{1, good}}, {{Kind::BadCount, 0}}, "", 1},
         {"a level missing and one damaged",
          "3\r\n",
          {{1, good}, {3, good.substr(0, good.size() / 2)}},
          {{Kind::MissingLevel, 2}, {Kind::DamagedLevel, 3}},
-         "FOLDER: 2.grb: missing (level 2)\nFOLDER: 3.grb: damaged: ",
-         1},
+         "FOLDER: 2.grb: файла нет (уровень №2)\nFOLDER: 3.grb: повреждён: ",
+         2},
         // Playable, but a level cannot be won: the game plays it, the tool tells.
         {"an unwinnable level",
          "2\r\n",
          {{1, good}, {2, hopeless}},
          {},
-         "FOLDER/2.grb: no path reaches the apple at column 6, row 3\n",
+         "FOLDER/2.grb: До яблока не добраться (столбец 6, строка 3).\n",
          1},
     };
     for (const Case& c : cases) {
@@ -216,9 +235,13 @@ TEST(Grblevelcheck, ExitStatusSaysWhetherAnyFileHasAProblem) {
     const auto run = [&](const std::string& files) { return RunLevelCheck(folder, files); };
     EXPECT_EQ(run("good.txt"), std::make_pair(0, std::string()));
     EXPECT_EQ(run("good.txt bad.txt"),
-              std::make_pair(1, std::string("bad.txt: no path reaches the apple at column 6, "
-                                            "row 3\n")));
+              std::make_pair(1, std::string("bad.txt: До яблока не добраться (столбец 6, "
+                                            "строка 3).\n")));
     EXPECT_EQ(run("good.txt missing.txt").first, 2);
+    // Asked for help, it gives its usage with the exit codes, instead of looking for a file.
+    const auto [helpStatus, help] = run("--help");
+    EXPECT_EQ(helpStatus, 0);
+    EXPECT_NE(help.find("Код выхода: 0"), std::string::npos) << help;
     std::error_code error;
     fs::remove_all(folder, error);
 }
@@ -247,13 +270,15 @@ TEST(Grblevelcheck, AlikeListsTheNearDuplicatePairs) {
     const auto run = [&](const std::string& arguments) { return RunLevelCheck(folder, arguments); };
     EXPECT_EQ(
         run("--alike a.txt b.txt c.txt d.txt"),
-        std::make_pair(1, std::string("a.txt and c.txt: 0 of 560 cells differ, one mirrored\n"
-                                      "a.txt and b.txt: 2 of 560 cells differ\n"
-                                      "b.txt and c.txt: 2 of 560 cells differ, one mirrored\n")));
+        std::make_pair(
+            1, std::string("a.txt и c.txt: различаются клеток: 0 из 560, один уровень отражён\n"
+                           "a.txt и b.txt: различаются клеток: 2 из 560\n"
+                           "b.txt и c.txt: различаются клеток: 2 из 560, один уровень отражён\n")));
     EXPECT_EQ(run("--alike=1 a.txt b.txt d.txt"), std::make_pair(0, std::string()));
     EXPECT_EQ(
         run("--alike=1 a.txt c.txt"),
-        std::make_pair(1, std::string("a.txt and c.txt: 0 of 560 cells differ, one mirrored\n")));
+        std::make_pair(
+            1, std::string("a.txt и c.txt: различаются клеток: 0 из 560, один уровень отражён\n")));
     EXPECT_EQ(run("--alike=2 a.txt b.txt").first, 2);
     EXPECT_EQ(run("--alike a.txt missing.txt").first, 2);
     std::error_code error;
@@ -281,9 +306,10 @@ TEST(Grblevelcheck, ReadsPackedLevelFiles) {
     const Case cases[] = {
         {"good.grb", PackText(ToPlainText(Grid(kSmallLevel))), 0, ""},
         // A packed level under a source's name is still read as packed.
-        {"hopeless.txt", hopeless, 1, "no path reaches the apple at column 6, row 3"},
-        {"half.grb", shipped.substr(0, shipped.size() / 2), 1, "unreadable: cannot read the tile"},
-        {"noise.grb", noise, 1, "unreadable: "},
+        {"hopeless.txt", hopeless, 1, "До яблока не добраться (столбец 6, строка 3)."},
+        {"half.grb", shipped.substr(0, shipped.size() / 2), 2,
+         "не читается как уровень: текст обрывается: нет кода клетки"},
+        {"noise.grb", noise, 2, "не читается как уровень: "},
     };
     for (const Case& c : cases) {
         WriteFile(folder / c.name, c.bytes);
@@ -294,8 +320,12 @@ TEST(Grblevelcheck, ReadsPackedLevelFiles) {
         } else {
             EXPECT_TRUE(output.starts_with(std::string(c.name) + ": " + c.output))
                 << c.name << ": " << output;
+            // Words, not the file's own bytes: no control character reaches the terminal.
             EXPECT_TRUE(std::all_of(output.begin(), output.end(),
-                                    [](char ch) { return ch == '\n' || (ch >= ' ' && ch <= '~'); }))
+                                    [](char ch) {
+                                        const auto byte = static_cast<unsigned char>(ch);
+                                        return ch == '\n' || (byte >= ' ' && byte != 0x7f);
+                                    }))
                 << c.name << ": " << output;
         }
     }

@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folders whose texts the player reads: the rules, the flow, the windows, the system's
-// media failures, the program and the editor.
-const char* const kTextFolders[] = {"game", "flow", "ui", "platform", "app", "editor"};
+// media failures, the program, the editor and the levels library's checks.
+const char* const kTextFolders[] = {"game", "flow", "ui", "platform", "app", "editor", "levels"};
 
 // Our Translate reads as Qt's translate to the translation tools.
 const char* const kAlias = "translate+=Translate";
