@@ -83,12 +83,22 @@
   window.addEventListener('resize', rescale);
 
   // --- sound: started by the first key, click or touch, as browsers ask ---
+  // Two outputs: the music's, long-buffered since the tune is known ahead (the browser's audio
+  // thread wakes a few times a second instead of every few milliseconds), and the effects',
+  // quick, which sleeps a second after its last sound ends, so that a player standing still
+  // costs the processor next to nothing.
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  let effects = null;
+  let effectsPlaying = 0;
+  let effectsSleep = null;
   function startAudio() {
     if (audio) {
       if (audio.state === 'suspended') audio.resume();
       return;
     }
-    audio = new (window.AudioContext || window.webkitAudioContext)();
+    audio = new AudioContextClass({ latencyHint: 0.5 });
+    effects = new AudioContextClass({ latencyHint: 'interactive' });
+    effectsSleep = setTimeout(() => { if (effectsPlaying === 0) effects.suspend(); }, 1000);
     window.grubbletonAudio = audio;
     fetch('music.json').then((r) => r.json()).then((lengths) => {
       music.head = lengths.headSeconds;
@@ -101,7 +111,7 @@
   function soundBuffer(name) {
     if (!sounds.has(name)) {
       sounds.set(name, fetch('media/' + name).then((r) => r.arrayBuffer())
-        .then((bytes) => audio.decodeAudioData(bytes)));
+        .then((bytes) => effects.decodeAudioData(bytes)));
     }
     return sounds.get(name);
   }
@@ -215,18 +225,26 @@
     push(EVENT_KEY, event.keyCode);
   });
 
-  // --- touch: arrows and dig beside the board, each press repeated while held ---
+  // --- touch: arrows and dig beside the board, each press repeated while held, as a key
+  // repeats: a tap is one press however long the finger takes to lift ---
   if (matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window) $('touch').hidden = false;
   document.querySelectorAll('#touch button').forEach((button) => {
     let repeat = 0;
+    let held = 0;
+    const release = () => {
+      clearTimeout(held);
+      clearInterval(repeat);
+    };
     const press = (event) => {
       event.preventDefault();
       startAudio();
       push(EVENT_KEY, Number(button.dataset.key));
-      clearInterval(repeat);
-      repeat = setInterval(() => push(EVENT_KEY, Number(button.dataset.key)), 200);
+      release();
+      held = setTimeout(() => {
+        push(EVENT_KEY, Number(button.dataset.key));
+        repeat = setInterval(() => push(EVENT_KEY, Number(button.dataset.key)), 200);
+      }, 400);
     };
-    const release = () => clearInterval(repeat);
     button.addEventListener('touchstart', press, { passive: false });
     button.addEventListener('mousedown', press);
     ['touchend', 'touchcancel', 'mouseup', 'mouseleave'].forEach((e) => button.addEventListener(e, release));
@@ -453,11 +471,20 @@
     dialogAnswer() { return dialogAnswer; },
     playSound(name) {
       soundsPlayed.push(name);
-      if (!audio) return;
+      if (!effects) return;
+      clearTimeout(effectsSleep);
+      if (effects.state === 'suspended') effects.resume();
       soundBuffer(name).then((buffer) => {
-        const source = audio.createBufferSource();
+        const source = effects.createBufferSource();
         source.buffer = buffer;
-        source.connect(audio.destination);
+        source.connect(effects.destination);
+        ++effectsPlaying;
+        source.onended = () => {
+          if (--effectsPlaying === 0) {
+            clearTimeout(effectsSleep);
+            effectsSleep = setTimeout(() => { if (effectsPlaying === 0) effects.suspend(); }, 1000);
+          }
+        };
         source.start();
       }).catch(() => {});
     },
