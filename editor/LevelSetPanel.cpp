@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,6 +28,8 @@ namespace grb {
 namespace {
 
 constexpr int kNumberRole = Qt::UserRole;
+// The most moves a proof can have: the search plays at most this many player ticks.
+const long long kMostMoves = SolveOptions{}.maxSteps;
 const QSize kThumbnail(kBoardWidth / 4, kBoardHeight / 4);
 
 // The level in a file of the set, or the reason it cannot be read.
@@ -44,6 +47,20 @@ std::optional<LevelGrid> ReadLevel(const QString& path, QString& problem) {
         return std::nullopt;
     }
 }
+
+// Each level's picture with its lines centred below it: the list is as narrow as a picture,
+// and what the proofs say makes an item taller, never the panel wider.
+class PictureAboveText : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationPosition = QStyleOptionViewItem::Top;
+        option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
+    }
+};
 
 QIcon Thumbnail(const std::optional<LevelGrid>& level) {
     QImage image(kThumbnail, QImage::Format_RGB32);
@@ -69,6 +86,10 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(open_);
     list_ = new QListWidget(this);
     list_->setIconSize(kThumbnail);
+    list_->setItemDelegate(new PictureAboveText(list_));
+    // The scroll bar is always there, so that its coming as the items grow taller moves nothing.
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setSpacing(3);
     list_->setDragDropMode(QAbstractItemView::InternalMove);
     list_->setDefaultDropAction(Qt::MoveAction);
@@ -92,6 +113,9 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
     connect(play_, &QPushButton::clicked, this, &LevelSetPanel::playRequested);
     summary_ = new QLabel(tr("Набор уровней не открыт."), this);
     summary_->setWordWrap(true);
+    // A long summary wraps to the panel's width instead of asking for a wider panel.
+    summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    summary_->setMinimumWidth(1);
     layout->addWidget(summary_);
 
     connect(open_, &QPushButton::clicked, this, &LevelSetPanel::folderRequested);
@@ -417,16 +441,17 @@ void LevelSetPanel::Describe(QListWidgetItem* item, int number, const QString& s
 }
 
 void LevelSetPanel::KeepWideEnough() {
-    // Short lines beside the picture. The list is made wide enough for the longest line any
+    // Short lines below the picture. The list is made wide enough for the longest line any
     // level can get at once, so that it does not grow (and squeeze the board) as proofs come in.
     QFont bold = list_->font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     const QString widestLines[] = {
         tr("Уровень %1").arg(999),
-        StateText(ProvenState{9999, 99.99, MarginState::Searching}),
-        StateText(ProvenState{9999, 99.99, MarginState::WithoutMistakes}),
-        StateText(ProvenState{9999, 99.99, MarginState::WithRoom}),
+        StateText(ProvenState{kMostMoves, 99.99, MarginState::Searching}),
+        StateText(ProvenState{kMostMoves, 99.99, MarginState::WithoutMistakes}),
+        StateText(ProvenState{kMostMoves, 99.99, MarginState::WithRoom}),
+        StateText(ProvenState{kMostMoves, 99.99, MarginState::Unknown}),
         tr("не пройти (доказано)"),
         tr("не решено: выигрыш\nне найден"),
         tr("файла нет"),
@@ -438,9 +463,9 @@ void LevelSetPanel::KeepWideEnough() {
             widest = std::max(widest, metrics.horizontalAdvance(line));
         }
     }
-    list_->setMinimumWidth(list_->iconSize().width() + widest + 4 * list_->spacing() +
+    list_->setMinimumWidth(std::max(list_->iconSize().width(), widest) + 4 * list_->spacing() +
                            list_->verticalScrollBar()->sizeHint().width() +
-                           2 * list_->frameWidth() + 3 * metrics.averageCharWidth());
+                           2 * list_->frameWidth() + 2 * metrics.averageCharWidth());
 }
 
 QString LevelSetPanel::StateText(const ProvenState& proven) const {
@@ -450,7 +475,7 @@ QString LevelSetPanel::StateText(const ProvenState& proven) const {
     QString margin;
     switch (proven.margin) {
         case MarginState::Searching:
-            margin = tr("запас проверяется…");
+            margin = tr("запас: ищется…");
             break;
         case MarginState::WithRoom:
             margin = tr("с запасом");
@@ -459,10 +484,10 @@ QString LevelSetPanel::StateText(const ProvenState& proven) const {
             margin = tr("только без ошибок");
             break;
         case MarginState::Unknown:
-            margin = tr("запас не проверен");
+            margin = tr("запас: не найден");
             break;
     }
-    return tr("проходим: %1\n%2, %3").arg(moves, SecondsText(proven.seconds), margin);
+    return tr("проходим: %1\n%2\n%3").arg(moves, SecondsText(proven.seconds), margin);
 }
 
 }  // namespace grb

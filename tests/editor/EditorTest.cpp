@@ -683,15 +683,14 @@ private slots:
         QVERIFY(proved.wait(30000));
         QVERIFY2(panel->summary()->text().startsWith(QStringLiteral("Проходимы все уровни: 3.")),
                  qPrintable(panel->summary()->text()));
-        // Each line of what the proofs say shows whole beside its picture.
+        // Each line of what the proofs say shows whole below its picture.
         QListWidget* list = panel->list();
         QApplication::processEvents();
         for (int row = 0; row < list->count(); ++row) {
             QFont font = list->item(row)->font();
             font.setBold(true);
             for (const QString& line : list->item(row)->text().split(QLatin1Char('\n'))) {
-                QVERIFY2(list->iconSize().width() + QFontMetrics(font).horizontalAdvance(line) <
-                             list->viewport()->width(),
+                QVERIFY2(QFontMetrics(font).horizontalAdvance(line) < list->viewport()->width(),
                          qPrintable(line));
             }
         }

@@ -321,8 +321,10 @@ private slots:
             const QString text = panel->list()->item(row)->text();
             QVERIFY2(text.contains(QStringLiteral("с запасом")), qPrintable(text));
         }
-        QCOMPARE(panel->width(), width);
-        QCOMPARE(window.canvas()->width(), boardWidth);
+        // The answers take more lines, never more width: the board is not squeezed.
+        QVERIFY2(panel->width() <= width, qPrintable(QString::number(panel->width())));
+        QVERIFY2(window.canvas()->width() >= boardWidth,
+                 qPrintable(QString::number(window.canvas()->width())));
     }
 
     // A region copied in one editor window and pasted into another through the clipboard, as
