@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "DesktopServices.h"
 #include "DisplayMode.h"
 #include "FolderChoice.h"
+#include "LevelSetArchive.h"
 #include "LevelSetCheck.h"
 #include "PictureScale.h"
 #include "PlayerOptions.h"
@@ -48,19 +50,27 @@ int main(int argc, char** argv) {
         std::printf("%s\n", grb::VersionLine().c_str());
         return 0;
     }
+    // A set shared as one file is unpacked for this run; its progress is kept by the file.
+    QTemporaryDir unpacked;
     if (commandLine.levels) {
         // A set that cannot be played is refused before anything starts, on the terminal and
         // in a window for a player who started the game from the editor or a menu.
         // The folder's name as the system spelled it in the command line.
         const std::filesystem::path set(
             QString::fromLocal8Bit(commandLine.levels->c_str()).toStdU16String());
-        if (const std::optional<std::string> refusal = grb::LevelSetRefusal(set, set.string())) {
+        std::error_code error;
+        const bool archive = std::filesystem::is_regular_file(set, error);
+        const std::filesystem::path played =
+            archive ? std::filesystem::path(unpacked.path().toStdU16String()) : set;
+        if (const std::optional<std::string> refusal =
+                archive ? grb::UnpackLevelSetArchive(set, played, set.string())
+                        : grb::LevelSetRefusal(set, set.string())) {
             std::fprintf(stderr, "%s\n", refusal->c_str());
             QMessageBox::critical(nullptr, QStringLiteral("Grubbleton"),
                                   QString::fromStdString(*refusal));
             return grb::kLevelSetRefusedStatus;
         }
-        folders->PlayLevelSet(set);
+        folders->PlayLevelSet(played, set);
     }
     grb::SetDisplayModeLayer(grb::MakeDisplayModeLayer());
 

@@ -15,12 +15,14 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 
 #include "EditorTexts.h"
+#include "LevelSetArchive.h"
 #include "LevelSetCheck.h"
 #include "TestPlayWindow.h"
 
@@ -47,6 +49,10 @@ QString PackedFilter() {
 
 QString SourceFilter() {
     return QCoreApplication::translate("grb::EditorWindow", "Читаемый текст уровня (*.txt)");
+}
+
+QString ArchiveFilter() {
+    return QCoreApplication::translate("grb::EditorWindow", "Набор уровней одним файлом (*.zip)");
 }
 
 QString ScriptFilter() {
@@ -160,6 +166,21 @@ void EditorWindow::BuildMenus() {
                     &EditorWindow::ChooseLevelSet);
     file->addAction(tr("&Добавить уровень в набор…"), QKeySequence(Qt::CTRL | Qt::Key_D), this,
                     &EditorWindow::AddToLevelSet);
+    file->addAction(tr("&Экспортировать набор…"), this, [this] {
+        if (!levelSet_->set().isOpen()) {
+            Warn(tr("Сначала откройте набор уровней (Файл → Открыть набор уровней)."));
+            return;
+        }
+        const QString name = QDir(levelSet_->set().folder()).dirName();
+        const QString path = QFileDialog::getSaveFileName(
+            this, tr("Экспортировать набор"),
+            QDir(StartFolder()).filePath(name + QStringLiteral(".zip")), ArchiveFilter(), nullptr,
+            QFileDialog::DontUseNativeDialog);
+        if (!path.isEmpty()) {
+            RememberFolder(path);
+            ExportLevelSet(path);
+        }
+    });
     file->addSeparator();
     file->addAction(tr("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
 
@@ -493,6 +514,56 @@ bool EditorWindow::PlayLevelSet() {
     }
     statusBar()->showMessage(tr("Игра запущена на наборе «%1».").arg(QDir(set.folder()).dirName()),
                              8000);
+    return true;
+}
+
+bool EditorWindow::ExportLevelSet(const QString& path) {
+    LevelSet& set = levelSet_->set();
+    if (set.ChangedOnDisk()) {
+        levelSet_->Reload();
+    }
+    const QDir folder(set.folder());
+    // The set as the game would play it, or the level at fault named and nothing written.
+    if (const std::optional<std::string> refusal = LevelSetRefusal(
+            std::filesystem::path(set.folder().toStdU16String()), folder.dirName().toStdString())) {
+        Warn(QString::fromStdString(*refusal));
+        return false;
+    }
+    std::vector<SetFile> files;
+    for (int number = 0; number <= set.count(); ++number) {
+        const QString name =
+            number == 0 ? QStringLiteral("Levels.ini") : QStringLiteral("%1.grb").arg(number);
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            Warn(tr("Не удалось прочитать «%1»: %2.").arg(name, file.errorString()));
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        files.push_back({name.toStdString(), bytes.toStdString()});
+    }
+    const std::string archive = PackLevelSetArchive(folder.dirName().toStdString(), files);
+    // Read back as the game will read it before it is written.
+    std::vector<SetFile> check;
+    if (const std::optional<ArchiveFault> fault = ReadLevelSetArchive(archive, check);
+        fault || check != files) {
+        Warn(fault
+                 ? QString::fromStdString(ArchiveFaultText(*fault, folder.dirName().toStdString()))
+                 : tr("Архив набора не совпал с его файлами: он не записан."));
+        return false;
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(archive.data(), static_cast<qint64>(archive.size())) !=
+            static_cast<qint64>(archive.size()) ||
+        !out.commit()) {
+        Warn(tr("Не удалось записать файл «%1»: %2.")
+                 .arg(QFileInfo(path).fileName(), out.errorString()));
+        return false;
+    }
+    statusBar()->showMessage(tr("Набор «%1» записан в «%2»: его играют командой grubbleton "
+                                "--levels и этим файлом.")
+                                 .arg(folder.dirName(), QDir::toNativeSeparators(path)),
+                             10000);
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
     bool AddToLevelSet();
     // Asks for a level set folder and opens it.
     void ChooseLevelSet();
+    // Writes the open set, checked as the game checks it, into one file to share (a ZIP
+    // archive that `grubbleton --levels FILE` plays); read back before it is written.
+    bool ExportLevelSet(const QString& path);
     // Starts the game on the open set, once the level being edited is saved or dropped.
     bool PlayLevelSet();
     // The game's program, beside the editor's unless set.

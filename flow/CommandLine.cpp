@@ -155,10 +155,11 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
 }
 
 std::string CommandLineUsage(std::string_view program) {
-    return FillIn(Translate("grb::CommandLine",
-                            "Использование: %1 [--zoom 1–4] [--full-screen scaled|switch] "
-                            "[--levels ПАПКА] [--skip-intro] [--version] [--help] [параметры Qt]"),
-                  {program});
+    return FillIn(
+        Translate("grb::CommandLine",
+                  "Использование: %1 [--zoom 1–4] [--full-screen scaled|switch] "
+                  "[--levels ПАПКА|ФАЙЛ] [--skip-intro] [--version] [--help] [параметры Qt]"),
+        {program});
 }
 
 std::string CommandLineHelp(std::string_view program) {
@@ -172,8 +173,9 @@ std::string CommandLineHelp(std::string_view program) {
                      "картинку, switch — переключать экран в режим 640 × 480") +
            "\n" +
            Translate("grb::CommandLine",
-                     "  --levels ПАПКА                играть набор уровней из папки (Levels.ini и "
-                     "файлы 1.grb, 2.grb, ...); успехи в нём сохраняются отдельно") +
+                     "  --levels ПАПКА|ФАЙЛ           играть набор уровней из папки (Levels.ini и "
+                     "файлы 1.grb, 2.grb, ...) или из его файла .zip, записанного редактором; "
+                     "успехи в нём сохраняются отдельно") +
            "\n" +
            Translate("grb::CommandLine",
                      "  --skip-intro                  не показывать заставку, сразу открыть "

@@ -86,13 +86,14 @@ fs::path GameFolders::LevelFile(int level) const {
     return LevelsFolder() / (NumberToTrimmedText(level) + ".grb");
 }
 
-void GameFolders::PlayLevelSet(const fs::path& folder) {
+void GameFolders::PlayLevelSet(const fs::path& folder, const fs::path& shared) {
     std::error_code error;
-    fs::path full = fs::absolute(folder, error).lexically_normal();
-    if (!full.has_filename()) {
-        full = full.parent_path();  // "Set/" is "Set"
-    }
-    levels_ = full;
+    const auto whole = [&error](const fs::path& path) {
+        fs::path full = fs::absolute(path, error).lexically_normal();
+        return full.has_filename() ? full : full.parent_path();  // "Set/" is "Set"
+    };
+    levels_ = whole(folder);
+    const fs::path full = whole(shared.empty() ? folder : shared);
     // Each set's progress in a folder of its own, named after the set and told apart from sets
     // of the same name elsewhere by its place. The names as UTF-8 on every system.
     std::uint64_t hash = 14695981039346656037ULL;

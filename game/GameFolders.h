@@ -67,8 +67,10 @@ public:
     const std::filesystem::path& LevelsFolder() const;
     // The packed file of a level: its number without blanks, then ".grb".
     std::filesystem::path LevelFile(int level) const;
-    // Plays the levels of a set's folder instead of the game's own, with progress saved apart.
-    void PlayLevelSet(const std::filesystem::path& folder);
+    // Plays the levels of a set's folder instead of the game's own, with progress saved apart,
+    // kept by `shared` when given (the file a set was unpacked from) and else by the folder.
+    void PlayLevelSet(const std::filesystem::path& folder,
+                      const std::filesystem::path& shared = {});
     // The saved progress: where it is, and written as WritePlayerFile writes.
     std::filesystem::path ProgressFile() const { return plan_.player / progress_; }
     bool WriteProgress(std::string_view bytes, std::error_code& error) const;

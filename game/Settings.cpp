@@ -62,9 +62,13 @@ LevelsIni ReadLevelsIni(const std::filesystem::path& folder) {
         return {std::filesystem::exists(path, error) ? LevelsIni::Status::Unreadable
                                                      : LevelsIni::Status::Missing};
     }
+    return ParseLevelsIni(std::move(*text));
+}
+
+LevelsIni ParseLevelsIni(std::string text) {
     std::string item;
     try {
-        item = ItemReader(std::move(*text)).ReadText();
+        item = ItemReader(std::move(text)).ReadText();
     } catch (const ReadError&) {
         return {LevelsIni::Status::Empty};
     }

@@ -30,6 +30,8 @@ struct LevelsIni {
     std::int16_t count = 0;
 };
 LevelsIni ReadLevelsIni(const std::filesystem::path& folder);
+// The same, from the bytes of a Levels.ini.
+LevelsIni ParseLevelsIni(std::string text);
 
 // intLevelCount from Levels.ini; nullopt when the file cannot be read or the count does not
 // fit in 16 bits.

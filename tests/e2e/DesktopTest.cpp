@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "LevelSetArchive.h"
 #include "WindowMetrics.h"
 #include "XScreen.h"
 
@@ -649,8 +650,9 @@ TEST_F(DesktopTest, AKeySkipsTheIntroAndTheClosingAdvertisements) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 4s);
 }
 
-// A level set played from its own folder with --levels: its level, not the game's own of that
-// number, and its progress saved apart; a set missing a level is refused with the level named.
+// A level set played from its own folder with --levels, and from its archive: its level, not
+// the game's own of that number, and its progress saved apart; a set missing a level is refused
+// with the level named.
 TEST_F(DesktopTest, PlaysALevelSetFromItsOwnFolder) {
     const fs::path set = scratch_ / "Мои уровни" / "Набор с пробелом";
     fs::create_directories(set);
@@ -682,6 +684,37 @@ TEST_F(DesktopTest, PlaysALevelSetFromItsOwnFolder) {
     ASSERT_TRUE(
         StepTo(at, kLadderColumn, [] { RunCommand("xdotool key --clearmodifiers Right"); }));
     EXPECT_TRUE(ClimbToVictory([] { RunCommand("xdotool key --clearmodifiers Up"); }));
+    StopGame();
+
+    // The same set shared as one file, as the editor exports it: its level played from the
+    // archive, and its progress kept by the file's name and place.
+    const fs::path archive = scratch_ / "Мои уровни" / "Набор одним файлом.zip";
+    {
+        std::ifstream level(set / "1.grb", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(level)), {});
+        std::ofstream(archive, std::ios::binary)
+            << PackLevelSetArchive("Набор с пробелом", {{"Levels.ini", "1\r\n"}, {"1.grb", bytes}});
+    }
+    StartGame({"--zoom", "1", "--levels", archive.string()});
+    const Window fromArchive = WaitForMainWindow(1);
+    ASSERT_NE(fromArchive, None) << "no main window for the archive";
+    ASSERT_NO_FATAL_FAILURE(StartLevel1(fromArchive, 1));
+    EXPECT_EQ(PlayerColumn(GeometryOf(fromArchive), kPlayerRow), 1) << "not the archive's level";
+    RunCommand("xdotool key --clearmodifiers F2");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(folder_ / "Media" / "Sets", error)) {
+                const std::string name = entry.path().filename().string();
+                if (name.starts_with("Набор_одним_файлом_zip-") &&
+                    fs::exists(entry.path() / "Saved.cfg")) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        5s))
+        << "no progress kept by the archive";
     StopGame();
 
     // Level 2 promised by Levels.ini is not there: a message names it, and the game goes.

@@ -20,6 +20,7 @@
 #include "EditorTesting.h"
 #include "EditorWindow.h"
 #include "LevelFragment.h"
+#include "LevelSetArchive.h"
 #include "LevelSetPanel.h"
 #include "ProofPanel.h"
 #include "TestPlayWindow.h"
@@ -419,6 +420,34 @@ private slots:
         QCOMPARE(enemies, 0);
         QCOMPARE(window.model().grid(), level);
         QVERIFY(!window.TestPlayFrom(QPoint(kColumns, 0)));
+    }
+
+    // «Экспортировать набор…»: one file the game reads back as the same set; a set the game
+    // would refuse is not written, and the level at fault is named.
+    void ExportsTheSetAsOneFile() {
+        const QString media = folder_.filePath(QStringLiteral("Набор на экспорт"));
+        MakeLevelSet(media, 2);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        EditorWindow window({});
+        QVERIFY(window.OpenLevelSet(media));
+        const QString archive = folder_.filePath(QStringLiteral("набор.zip"));
+        QVERIFY(window.ExportLevelSet(archive));
+        std::vector<SetFile> files;
+        QCOMPARE(ReadLevelSetArchive(ReadBytes(archive).toStdString(), files), std::nullopt);
+        QCOMPARE(files.size(), std::size_t{3});
+        QCOMPARE(QByteArray::fromStdString(files[2].bytes),
+                 ReadBytes(media + QStringLiteral("/2.grb")));
+
+        QFile::remove(media + QStringLiteral("/2.grb"));
+        const QString refused = folder_.filePath(QStringLiteral("неполный.zip"));
+        MessageWatch watch;
+        QVERIFY(!window.ExportLevelSet(refused));
+        QVERIFY(!QFile::exists(refused));
+        QCOMPARE(watch.texts.size(), 1);
+        QVERIFY2(watch.texts[0].contains(QStringLiteral("нет уровня №2")),
+                 qPrintable(watch.texts[0]));
     }
 
 private:
