@@ -162,6 +162,15 @@ void EditorWindow::BuildMenus() {
     file->addAction(tr("Сохранить &как…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
                     &EditorWindow::SaveAs);
     file->addSeparator();
+    file->addAction(tr("Новый на&бор…"), this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, tr("Папка нового набора (создайте её кнопкой «Новая папка»)"), StartFolder(),
+            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        if (!folder.isEmpty()) {
+            QSettings().setValue(kLastFolderKey, folder);
+            NewLevelSet(folder);
+        }
+    });
     file->addAction(tr("Открыть &набор уровней…"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
                     &EditorWindow::ChooseLevelSet);
     file->addAction(tr("&Добавить уровень в набор…"), QKeySequence(Qt::CTRL | Qt::Key_D), this,
@@ -514,6 +523,33 @@ bool EditorWindow::PlayLevelSet() {
     }
     statusBar()->showMessage(tr("Игра запущена на наборе «%1».").arg(QDir(set.folder()).dirName()),
                              8000);
+    return true;
+}
+
+bool EditorWindow::NewLevelSet(const QString& folder) {
+    const QDir dir(folder);
+    // A folder that holds a set already is opened as it is, never started over.
+    if (dir.exists() &&
+        !dir.entryList({QStringLiteral("Levels.ini"), QStringLiteral("*.grb")}, QDir::Files)
+             .isEmpty()) {
+        Warn(tr("В папке «%1» уже есть уровни: откройте её как набор (Ctrl+L).")
+                 .arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    QSaveFile ini(dir.filePath(QStringLiteral("Levels.ini")));
+    if (!QDir().mkpath(folder) || !ini.open(QIODevice::WriteOnly) || ini.write("0\r\n") != 3 ||
+        !ini.commit()) {
+        Warn(tr("Не удалось создать набор в папке «%1»: %2.")
+                 .arg(QDir::toNativeSeparators(folder), ini.errorString()));
+        return false;
+    }
+    if (!OpenLevelSet(folder)) {
+        return false;
+    }
+    statusBar()->showMessage(
+        tr("Набор «%1» создан: добавляйте в него уровни кнопкой «Добавить» (Ctrl+D).")
+            .arg(dir.dirName()),
+        10000);
     return true;
 }
 

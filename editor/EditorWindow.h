@@ -50,6 +50,9 @@ public:
     bool AddToLevelSet();
     // Asks for a level set folder and opens it.
     void ChooseLevelSet();
+    // Makes an empty set in the folder (made if need be): its Levels.ini, and opens it. A folder
+    // that holds levels already is refused.
+    bool NewLevelSet(const QString& folder);
     // Writes the open set, checked as the game checks it, into one file to share (a ZIP
     // archive that `grubbleton --levels FILE` plays); read back before it is written.
     bool ExportLevelSet(const QString& path);

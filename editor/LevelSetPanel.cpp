@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -152,6 +153,25 @@ LevelSetPanel::LevelSetPanel(QWidget* parent) : QWidget(parent) {
         emit openRequested(set_.LevelPath(item->data(kNumberRole).toInt()));
     });
     connect(list_, &QListWidget::currentRowChanged, this, &LevelSetPanel::UpdateButtons);
+    // A level's own commands on a right click.
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QListWidgetItem* item = list_->itemAt(at);
+        if (item == nullptr || proving()) {
+            return;
+        }
+        const int number = item->data(kNumberRole).toInt();
+        QMenu menu(this);
+        menu.addAction(tr("Открыть"), this,
+                       [this, number] { emit openRequested(set_.LevelPath(number)); });
+        menu.addAction(tr("Сделать копию"), this,
+                       [this, number] { ShowProblem(DuplicateLevel(number)); });
+        menu.addAction(tr("Удалить…"), this, [this, item] {
+            list_->setCurrentItem(item);
+            remove_->click();
+        });
+        menu.exec(list_->viewport()->mapToGlobal(at));
+    });
     // A drag has moved one item: the numbers in the list's new order tell which.
     connect(list_->model(), &QAbstractItemModel::rowsMoved, this, [this] {
         QTimer::singleShot(0, this, [this] {
@@ -270,6 +290,26 @@ std::optional<QString> LevelSetPanel::RemoveLevel(int number) {
     }
     Reload();
     return problem;
+}
+
+std::optional<QString> LevelSetPanel::DuplicateLevel(int number) {
+    QFile file(set_.LevelPath(number));
+    if (number < 1 || number > set_.count() || !file.open(QIODevice::ReadOnly)) {
+        Reload();
+        return tr("Уровня №%1 в наборе нет: копию сделать не из чего.").arg(number);
+    }
+    const QByteArray bytes = file.readAll();
+    if (std::optional<QString> problem = set_.Append(bytes.toStdString())) {
+        Reload();
+        return problem;
+    }
+    const int copy = set_.count();
+    if (copy == number + 1) {
+        Reload();
+        list_->setCurrentRow(copy - 1);
+        return std::nullopt;
+    }
+    return MoveLevel(copy, number + 1);
 }
 
 std::optional<QString> LevelSetPanel::AppendLevel(const std::string& bytes) {

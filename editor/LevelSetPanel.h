@@ -36,6 +36,8 @@ public:
     // Moves level `from` to `to`, as a drag does.
     std::optional<QString> MoveLevel(int from, int to);
     std::optional<QString> RemoveLevel(int number);
+    // A copy of level `number` becomes the level right after it; those after move up by one.
+    std::optional<QString> DuplicateLevel(int number);
     std::optional<QString> AppendLevel(const std::string& bytes);
     // Proves every level in turn; the summary tells how it went.
     void ProveAll();

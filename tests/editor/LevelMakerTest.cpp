@@ -450,6 +450,38 @@ private slots:
                  qPrintable(watch.texts[0]));
     }
 
+    // A new set in a folder of its own, filled and a level copied; a folder with levels in it is
+    // not started over.
+    void MakesANewSetAndCopiesALevel() {
+        const QString media = folder_.filePath(QStringLiteral("Новый набор"));
+        EditorWindow window({});
+        QVERIFY(window.NewLevelSet(media));
+        QCOMPARE(ReadBytes(media + QStringLiteral("/Levels.ini")), QByteArray("0\r\n"));
+        QCOMPARE(window.levelSet()->list()->count(), 0);
+        MessageWatch watch;
+        watch.answer = QStringLiteral("Добавить");
+        window.model().Replace(MarkedLevel(1), QStringLiteral("уровень"));
+        QVERIFY(window.AddToLevelSet());
+        QVERIFY(window.NewLevel());
+        window.model().Replace(MarkedLevel(2), QStringLiteral("уровень"));
+        QVERIFY(window.AddToLevelSet());
+        const QByteArray first = ReadBytes(media + QStringLiteral("/1.grb"));
+        const QByteArray second = ReadBytes(media + QStringLiteral("/2.grb"));
+        QVERIFY(first != second);
+
+        QVERIFY(!window.levelSet()->DuplicateLevel(1));
+        QCOMPARE(ReadBytes(media + QStringLiteral("/Levels.ini")), QByteArray("3\r\n"));
+        QCOMPARE(ReadBytes(media + QStringLiteral("/2.grb")), first);
+        QCOMPARE(ReadBytes(media + QStringLiteral("/3.grb")), second);
+        // The level being edited (the second) follows its file to its new number.
+        QVERIFY(window.model().path().endsWith(QStringLiteral("/3.grb")));
+
+        watch.texts.clear();
+        QVERIFY(!window.NewLevelSet(media));
+        QCOMPARE(watch.texts.size(), 1);
+        QCOMPARE(ReadBytes(media + QStringLiteral("/Levels.ini")), QByteArray("3\r\n"));
+    }
+
 private:
     QTemporaryDir folder_;
 };
