@@ -3,6 +3,7 @@
 #include "EditorWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QUndoGroup>
 
 #include "EditorTexts.h"
 #include "LevelSetArchive.h"
@@ -194,25 +196,38 @@ void EditorWindow::BuildMenus() {
     file->addAction(tr("В&ыход"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(tr("&Правка"));
-    // Named by what they take back or do again: «Отменить: рисование кирпичом».
-    QUndoStack* stack = model_.undoStack();
+    // Named by what they take back or do again: «Отменить: рисование кирпичом». They act on
+    // the level, or on the set while its panel has the keyboard.
+    auto* history = new QUndoGroup(this);
+    history->addStack(model_.undoStack());
+    history->addStack(levelSet_->history());
+    history->setActiveStack(model_.undoStack());
+    connect(qApp, &QApplication::focusChanged, this, [this, history](QWidget*, QWidget* now) {
+        if (now != nullptr && now->window() == this) {
+            history->setActiveStack(levelSet_->isAncestorOf(now) ? levelSet_->history()
+                                                                 : model_.undoStack());
+        }
+    });
     auto* undo = new QAction(this);
     undo->setShortcut(QKeySequence::Undo);
-    connect(undo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(undo, &QAction::triggered, history, &QUndoGroup::undo);
     // Ctrl+Y first, so the menu shows the key the manual gives; Ctrl+Shift+Z works as well.
     auto* redo = new QAction(this);
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
-    connect(redo, &QAction::triggered, stack, &QUndoStack::redo);
-    const auto nameBoth = [this, stack, undo, redo] {
-        undo->setEnabled(stack->canUndo());
-        undo->setText(stack->canUndo() ? tr("&Отменить: %1").arg(stack->undoText())
-                                       : tr("&Отменить"));
-        redo->setEnabled(stack->canRedo());
-        redo->setText(stack->canRedo() ? tr("&Повторить: %1").arg(stack->redoText())
-                                       : tr("&Повторить"));
+    connect(redo, &QAction::triggered, history, &QUndoGroup::redo);
+    const auto nameBoth = [this, history, undo, redo] {
+        const bool set = history->activeStack() == levelSet_->history();
+        undo->setEnabled(history->canUndo());
+        undo->setText(!history->canUndo() ? tr("&Отменить")
+                      : set ? tr("&Отменить в наборе: %1").arg(history->undoText())
+                            : tr("&Отменить: %1").arg(history->undoText()));
+        redo->setEnabled(history->canRedo());
+        redo->setText(!history->canRedo() ? tr("&Повторить")
+                      : set ? tr("&Повторить в наборе: %1").arg(history->redoText())
+                            : tr("&Повторить: %1").arg(history->redoText()));
     };
-    connect(stack, &QUndoStack::indexChanged, this, nameBoth);
-    connect(stack, &QUndoStack::cleanChanged, this, nameBoth);
+    connect(history, &QUndoGroup::indexChanged, this, nameBoth);
+    connect(history, &QUndoGroup::activeStackChanged, this, nameBoth);
     nameBoth();
     edit->addAction(undo);
     edit->addAction(redo);

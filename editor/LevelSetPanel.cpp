@@ -16,7 +16,9 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QUndoCommand>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "BoardPicture.h"
 #include "EditorTexts.h"
@@ -222,6 +224,7 @@ std::optional<QString> LevelSetPanel::OpenFolder(const QString& folder) {
     }
     set_ = set;
     results_.clear();
+    history_.clear();
     if (!watcher_->directories().isEmpty()) {
         watcher_->removePaths(watcher_->directories());
     }
@@ -232,7 +235,10 @@ std::optional<QString> LevelSetPanel::OpenFolder(const QString& folder) {
 
 void LevelSetPanel::Reload() {
     if (set_.Refresh()) {
-        results_.clear();  // about levels that may have moved
+        // About levels that may have moved elsewhere: the proofs, and the steps undo would
+        // take back on files that are no longer what they were.
+        results_.clear();
+        history_.clear();
     }
     const int current = list_->currentRow();
     list_->clear();
@@ -262,7 +268,105 @@ void LevelSetPanel::Reload() {
     UpdateButtons();
 }
 
+namespace {
+
+// A change of the set as undo remembers it: done already when pushed, and done or taken back
+// again on the files later. Should that fail (the folder changed elsewhere meanwhile), the
+// reason is shown and the step is dropped from the history.
+class SetEdit : public QUndoCommand {
+public:
+    using Step = std::function<std::optional<QString>()>;
+    SetEdit(const QString& text, Step redo, Step undo, std::function<void(const QString&)> show)
+        : QUndoCommand(text),
+          redo_(std::move(redo)),
+          undo_(std::move(undo)),
+          show_(std::move(show)) {}
+    void redo() override {
+        if (done_) {
+            done_ = false;  // pushed after it was done
+            return;
+        }
+        Run(redo_);
+    }
+    void undo() override { Run(undo_); }
+
+private:
+    void Run(const Step& step) {
+        if (std::optional<QString> problem = step()) {
+            setObsolete(true);
+            show_(*problem);
+        }
+    }
+    Step redo_;
+    Step undo_;
+    std::function<void(const QString&)> show_;
+    bool done_ = true;
+};
+
+}  // namespace
+
+void LevelSetPanel::Remember(const QString& text, std::function<std::optional<QString>()> redo,
+                             std::function<std::optional<QString>()> undo) {
+    history_.push(new SetEdit(text, std::move(redo), std::move(undo),
+                              [this](const QString& problem) { ShowProblem(problem); }));
+}
+
 std::optional<QString> LevelSetPanel::MoveLevel(int from, int to) {
+    std::optional<QString> problem = Move(from, to);
+    if (!problem && from != to) {
+        Remember(
+            tr("перестановка уровня №%1 на место №%2").arg(from).arg(to),
+            [this, from, to] { return Move(from, to); },
+            [this, from, to] { return Move(to, from); });
+    }
+    return problem;
+}
+
+std::optional<QString> LevelSetPanel::RemoveLevel(int number) {
+    QFile file(set_.LevelPath(number));
+    const std::string bytes =
+        file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    std::optional<QString> problem = Remove(number);
+    if (!problem) {
+        Remember(
+            tr("удаление уровня №%1").arg(number), [this, number] { return Remove(number); },
+            [this, number, bytes] { return Insert(number, bytes); });
+    }
+    return problem;
+}
+
+std::optional<QString> LevelSetPanel::DuplicateLevel(int number) {
+    QFile file(set_.LevelPath(number));
+    if (number < 1 || number > set_.count() || !file.open(QIODevice::ReadOnly)) {
+        Reload();
+        return tr("Уровня №%1 в наборе нет: копию сделать не из чего.").arg(number);
+    }
+    const std::string bytes = file.readAll().toStdString();
+    std::optional<QString> problem = Insert(number + 1, bytes);
+    if (!problem) {
+        Remember(
+            tr("копия уровня №%1").arg(number),
+            [this, number, bytes] { return Insert(number + 1, bytes); },
+            [this, number] { return Remove(number + 1); });
+    }
+    return problem;
+}
+
+std::optional<QString> LevelSetPanel::AppendLevel(const std::string& bytes) {
+    std::optional<QString> problem = set_.Append(bytes);
+    Reload();
+    list_->setCurrentRow(list_->count() - 1);
+    if (!problem) {
+        const int number = set_.count();
+        Remember(
+            tr("добавление уровня №%1").arg(number),
+            [this, number, bytes] { return Insert(number, bytes); },
+            [this, number] { return Remove(number); });
+    }
+    return problem;
+}
+
+std::optional<QString> LevelSetPanel::Move(int from, int to) {
     std::optional<QString> problem = set_.Move(from, to);
     if (!problem) {
         // Every level between moves one place; the one dragged goes where it was dropped.
@@ -278,7 +382,7 @@ std::optional<QString> LevelSetPanel::MoveLevel(int from, int to) {
     return problem;
 }
 
-std::optional<QString> LevelSetPanel::RemoveLevel(int number) {
+std::optional<QString> LevelSetPanel::Remove(int number) {
     const int count = set_.count();
     std::optional<QString> problem = set_.Remove(number);
     if (!problem) {
@@ -292,31 +396,18 @@ std::optional<QString> LevelSetPanel::RemoveLevel(int number) {
     return problem;
 }
 
-std::optional<QString> LevelSetPanel::DuplicateLevel(int number) {
-    QFile file(set_.LevelPath(number));
-    if (number < 1 || number > set_.count() || !file.open(QIODevice::ReadOnly)) {
-        Reload();
-        return tr("Уровня №%1 в наборе нет: копию сделать не из чего.").arg(number);
-    }
-    const QByteArray bytes = file.readAll();
-    if (std::optional<QString> problem = set_.Append(bytes.toStdString())) {
+std::optional<QString> LevelSetPanel::Insert(int number, const std::string& bytes) {
+    if (std::optional<QString> problem = set_.Append(bytes)) {
         Reload();
         return problem;
     }
-    const int copy = set_.count();
-    if (copy == number + 1) {
+    const int added = set_.count();
+    if (number >= added) {
         Reload();
-        list_->setCurrentRow(copy - 1);
+        list_->setCurrentRow(added - 1);
         return std::nullopt;
     }
-    return MoveLevel(copy, number + 1);
-}
-
-std::optional<QString> LevelSetPanel::AppendLevel(const std::string& bytes) {
-    std::optional<QString> problem = set_.Append(bytes);
-    Reload();
-    list_->setCurrentRow(list_->count() - 1);
-    return problem;
+    return Move(added, number);
 }
 
 void LevelSetPanel::ProveAll() {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QList>
+#include <QUndoStack>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "LevelSet.h"
@@ -33,6 +35,9 @@ public:
     // Reads the set and its levels again (what another window or program changed too) and
     // redraws the thumbnails.
     void Reload();
+    // The set's own history: reordering, adding, copying and removing levels, each one step
+    // that undo takes back on the files.
+    QUndoStack* history() { return &history_; }
     // Moves level `from` to `to`, as a drag does.
     std::optional<QString> MoveLevel(int from, int to);
     std::optional<QString> RemoveLevel(int number);
@@ -60,6 +65,12 @@ signals:
     void provedAll();
 
 private:
+    // The changes themselves, without a step of history.
+    std::optional<QString> Move(int from, int to);
+    std::optional<QString> Remove(int number);
+    std::optional<QString> Insert(int number, const std::string& bytes);
+    void Remember(const QString& text, std::function<std::optional<QString>()> redo,
+                  std::function<std::optional<QString>()> undo);
     void ProveNext();
     void ReportProof(const Proof& proof);
     void ShowProblem(const std::optional<QString>& problem);
@@ -79,6 +90,7 @@ private:
 
     LevelSet set_;
     ProofRunner runner_;
+    QUndoStack history_;
     // The set's folder: what changes there from elsewhere is shown at once.
     QFileSystemWatcher* watcher_ = nullptr;
     QListWidget* list_ = nullptr;

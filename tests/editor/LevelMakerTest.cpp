@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 #include <functional>
 
 #include "EditorTesting.h"
@@ -480,6 +481,60 @@ private slots:
         QVERIFY(!window.NewLevelSet(media));
         QCOMPARE(watch.texts.size(), 1);
         QCOMPARE(ReadBytes(media + QStringLiteral("/Levels.ini")), QByteArray("3\r\n"));
+    }
+
+    // Removing, reordering, copying and adding levels are each one step that undo takes back
+    // on the files and redo makes again; the window's undo acts on the set while its panel has
+    // the keyboard. A set changed elsewhere forgets those steps.
+    void SetChangesAreUndone() {
+        const QString media = folder_.filePath(QStringLiteral("Отмена в наборе"));
+        MakeLevelSet(media, 3);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const auto files = [&] {
+            QList<QByteArray> bytes;
+            for (int number = 1; number <= 4; ++number) {
+                bytes << ReadBytes(media + QStringLiteral("/%1.grb").arg(number));
+            }
+            return std::make_pair(bytes, ReadBytes(media + QStringLiteral("/Levels.ini")));
+        };
+        EditorWindow window({});
+        QVERIFY(window.OpenLevelSet(media));
+        LevelSetPanel* panel = window.levelSet();
+        QUndoStack* history = panel->history();
+        const auto start = files();
+        QVERIFY(!panel->RemoveLevel(2));
+        QVERIFY(!panel->MoveLevel(1, 2));
+        QVERIFY(!panel->DuplicateLevel(1));
+        const auto changed = files();
+        QCOMPARE(history->count(), 3);
+        QCOMPARE(history->undoText(), QStringLiteral("копия уровня №1"));
+        for (int step = 0; step < 3; ++step) {
+            history->undo();
+        }
+        QCOMPARE(files(), start);
+        QCOMPARE(panel->list()->count(), 3);
+        for (int step = 0; step < 3; ++step) {
+            history->redo();
+        }
+        QCOMPARE(files(), changed);
+
+        // The window's undo, with the set's panel holding the keyboard.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        panel->list()->setFocus();
+        QTRY_VERIFY(panel->list()->hasFocus());
+        QAction* undo = MenuAction(window, QStringLiteral("&Отменить"));
+        QCOMPARE(undo->text(), QStringLiteral("&Отменить в наборе: копия уровня №1"));
+        undo->trigger();
+        QCOMPARE(history->index(), 2);
+
+        // Another program changes the folder: the steps are forgotten, not played on it.
+        WriteBytes(media + QStringLiteral("/Levels.ini"), "2\r\n");
+        panel->Reload();
+        QCOMPARE(history->count(), 0);
     }
 
 private:
