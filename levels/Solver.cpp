@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "WalkEstimate.h"
@@ -186,7 +187,7 @@ struct Stage {
     // Ticks added to a position for each enemy close to the player: a round that keeps
     // away from the enemies where it can, and so walks into fewer traps.
     double crowding;
-    int share;  // percent of the budget
+    int share;  // percent of the budget, of the time and of the positions alike
 };
 
 // A level the search wins at all it mostly wins soon, and one round's way of telling positions
@@ -269,14 +270,29 @@ constexpr double kDeadEndPenalty = 100.0;
 
 enum class RoundEnd { Won, Stopped, Exhausted, OutOfBudget };
 
+using Clock = std::chrono::steady_clock;
+
+// Where a round must stop: the positions played and the time since the search began, both
+// counted from the start of the first round, so that a round ending early leaves the rest of
+// its share to the next.
+struct RoundLimit {
+    std::size_t states;
+    Clock::time_point deadline;
+};
+
 class Search {
 public:
-    Search(const LevelGrid& level, const SolveOptions& options, SolveResult& result)
+    Search(const LevelGrid& level, const SolveOptions& options, SolveResult& result,
+           Clock::time_point started)
         : play_(level, options.clock),
           estimate_(level, play_.AppleCells()),
           options_(options),
           result_(result),
+          started_(started),
           steadyClock_(SteadyClock()) {}
+
+    // Whether the last round ended at its deadline.
+    bool TimedOut() const { return timedOut_; }
 
     // Whether the game's clock rounds alike through every 3 s of the longest play, so that
     // positions a whole cycle apart play out alike; a clock that passes midnight or a power
@@ -288,7 +304,9 @@ public:
     }
 
     // One best-first round, weighted toward the estimate.
-    RoundEnd Round(const Stage& stage, std::size_t budget) {
+    RoundEnd Round(const Stage& stage, const RoundLimit& limit) {
+        timedOut_ = false;
+        deadline_ = limit.deadline;
         PositionStore store;
         std::vector<Node> nodes;
         SeenSet seen;
@@ -324,9 +342,8 @@ public:
         open.push_back({0.0, 0});
         seen.Insert(Fingerprint(start, stage.coarse, cycle));
 
-        const std::size_t stop = result_.statesExplored + budget;
         int best = 1 << 30;
-        while (!open.empty() && result_.statesExplored < stop) {
+        while (!open.empty() && result_.statesExplored < limit.states) {
             std::pop_heap(open.begin(), open.end(), std::greater<>{});
             const int index = open.back().node;
             open.pop_back();
@@ -342,8 +359,13 @@ public:
                 actions = 1;  // the key is not heard on this tick
             }
             for (int action = 0; action < actions; ++action) {
-                if (++result_.statesExplored % 4096 == 0 && Interrupted()) {
-                    return RoundEnd::Stopped;
+                if (++result_.statesExplored % 4096 == 0) {
+                    if (Interrupted()) {
+                        return RoundEnd::Stopped;
+                    }
+                    if (timedOut_) {
+                        return RoundEnd::OutOfBudget;
+                    }
                 }
                 const PlayOutcome outcome = play_.Step(kActions[action], child);
                 if (action == 0 && !play_.KeyHeard()) {
@@ -413,9 +435,21 @@ public:
 private:
     static constexpr std::size_t kFirstNodes = std::size_t{1} << 12;
 
+    // Now and then: tells the progress, notes a deadline passed, and says whether the search
+    // was cancelled.
     bool Interrupted() {
+        const Clock::time_point now = Clock::now();
+        timedOut_ = now >= deadline_;
         if (options_.progress) {
-            options_.progress(result_.statesExplored);
+            double spent = 0.0;
+            if (options_.maxSeconds > 0.0) {
+                spent = std::chrono::duration<double>(now - started_).count() / options_.maxSeconds;
+            }
+            if (options_.maxStates > 0) {
+                spent = std::max(spent, static_cast<double>(result_.statesExplored) /
+                                            static_cast<double>(options_.maxStates));
+            }
+            options_.progress(std::min(spent, 1.0), result_.statesExplored);
         }
         if (options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed)) {
             result_.cancelled = true;
@@ -437,6 +471,9 @@ private:
     WalkEstimate estimate_;
     const SolveOptions& options_;
     SolveResult& result_;
+    Clock::time_point started_;
+    Clock::time_point deadline_;
+    bool timedOut_ = false;
     bool steadyClock_;
 };
 
@@ -448,14 +485,30 @@ bool FiguresOnTheCells(const LevelGrid& level) {
 
 }  // namespace
 
+SolveOptions PositionBudget(std::size_t positions) {
+    SolveOptions options;
+    options.maxStates = positions;
+    options.maxSeconds = 0.0;
+    return options;
+}
+
 SolveResult SolveLevel(const LevelGrid& level, const SolveOptions& options) {
-    const auto started = std::chrono::steady_clock::now();
+    const Clock::time_point started = Clock::now();
     SolveResult result;
     if (FiguresOnTheCells(level)) {
-        Search search(level, options, result);
-        std::size_t spent = 0;
+        Search search(level, options, result, started);
+        int share = 0;  // percent of the budget the rounds so far may have spent
         for (const Stage& stage : kStages) {
-            spent += options.maxStates * static_cast<std::size_t>(stage.share) / 100;
+            share += stage.share;
+            RoundLimit limit{std::numeric_limits<std::size_t>::max(), Clock::time_point::max()};
+            if (options.maxStates > 0) {
+                limit.states = options.maxStates * static_cast<std::size_t>(share) / 100;
+            }
+            if (options.maxSeconds > 0.0) {
+                limit.deadline =
+                    started + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(options.maxSeconds * share / 100));
+            }
             if (options.trace != nullptr) {
                 std::fprintf(options.trace, "round: hole refills told apart by the %s%s%s%s%s\n",
                              stage.coarse ? "second" : "tick",
@@ -464,8 +517,7 @@ SolveResult SolveLevel(const LevelGrid& level, const SolveOptions& options) {
                              stage.cycle == 1 && !stage.exact ? ", enemy timing merged" : "",
                              stage.crowding > 0.0 ? ", away from enemies" : "");
             }
-            const RoundEnd end =
-                search.Round(stage, spent - std::min(spent, result.statesExplored));
+            const RoundEnd end = search.Round(stage, limit);
             if (end == RoundEnd::Exhausted) {
                 result.impossible = true;
             }
@@ -473,9 +525,10 @@ SolveResult SolveLevel(const LevelGrid& level, const SolveOptions& options) {
                 break;
             }
         }
+        result.outOfTime = !result.solved && !result.impossible && !result.cancelled &&
+                           !result.outOfMemory && search.TimedOut();
     }
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;
 }
 

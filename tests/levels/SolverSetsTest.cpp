@@ -24,6 +24,10 @@ namespace fs = std::filesystem;
 
 const fs::path kSets = Utf8Path(GRB_LEVELS_DIR) / ".." / ".." / "bench" / "levels";
 
+// Positions each level may cost: a count, not a time, so that the verdicts are the same on a
+// slow machine or build.
+constexpr std::size_t kBudget = 3'000'000;
+
 struct SetLevel {
     std::string set;
     std::string name;
@@ -68,7 +72,7 @@ protected:
 TEST_P(SolveSetLevel, VerdictAsKnown) {
     const SetLevel& level = GetParam();
     const LevelGrid grid = ParseLevelSource(ReadFile(kSets / level.set / (level.name + ".txt")));
-    const SolveResult result = SolveLevel(grid, SolveOptions{});
+    const SolveResult result = SolveLevel(grid, PositionBudget(kBudget));
     if (!level.winnable) {
         EXPECT_TRUE(result.impossible)
             << "not settled after " << result.statesExplored << " positions";

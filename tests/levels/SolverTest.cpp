@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Positions one level may cost; the hardest shipped level takes well under half of it.
+// Positions one level may cost; the hardest shipped level takes well under half of it. The
+// tests count positions, not time, so that a verdict is the same on a slow machine or build.
 constexpr std::size_t kBudget = 3'000'000;
 
 // How each level ended while the script played, from a fresh start.
@@ -85,8 +86,7 @@ class SolveShippedLevel : public SolverWithMedia, public ::testing::WithParamInt
 
 TEST_P(SolveShippedLevel, WinsAndGrbsimAgrees) {
     const int level = GetParam();
-    SolveOptions options;
-    options.maxStates = kBudget;
+    const SolveOptions options = PositionBudget(kBudget);
     const SolveResult result = SolveLevel(ShippedGrid(level), options);
     ASSERT_TRUE(result.solved) << "no win after " << result.statesExplored << " positions";
     EXPECT_FALSE(result.impossible);
@@ -143,10 +143,8 @@ TEST(Solver, ProvesImpossibleOnlyWhereNoWinExists) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SolveOptions options;
-        options.maxStates = c.maxStates;
-        const SolveResult result =
-            SolveLevel(c.rows.empty() ? ShippedGrid(22) : Grid(c.rows), options);
+        const SolveResult result = SolveLevel(c.rows.empty() ? ShippedGrid(22) : Grid(c.rows),
+                                              PositionBudget(c.maxStates));
         EXPECT_EQ(result.impossible, c.impossible);
         EXPECT_EQ(result.solved, c.solved);
         if (result.impossible) {
@@ -161,7 +159,7 @@ TEST(Solver, ProvesImpossibleOnlyWhereNoWinExists) {
 TEST(Solver, StopsAtTheMemoryLimit) {
     for (const std::size_t limit : {std::size_t{64} << 10, std::size_t{4} << 20}) {
         SCOPED_TRACE(limit);
-        SolveOptions options;
+        SolveOptions options = PositionBudget(kBudget);
         options.maxBytes = limit;
         const SolveResult result = SolveLevel(ShippedGrid(22), options);
         EXPECT_TRUE(result.outOfMemory);
@@ -178,7 +176,7 @@ TEST(Solver, StopsAtTheMemoryLimit) {
 TEST_F(SolverWithMedia, HandicappedWinLeavesEveryFifthTickWithoutAKey) {
     for (const int level : {1, 12, 22}) {
         SCOPED_TRACE(level);
-        SolveOptions options;
+        SolveOptions options = PositionBudget(kBudget);
         options.handicap = true;
         const SolveResult result = SolveLevel(ShippedGrid(level), options);
         ASSERT_TRUE(result.solved);
@@ -193,7 +191,7 @@ TEST_F(SolverWithMedia, HandicappedWinLeavesEveryFifthTickWithoutAKey) {
 // tick: the handicap has no win, and the exact search shows it.
 TEST_F(SolverWithMedia, ARaceWonOnlyWithoutAMistakeFailsTheHandicap) {
     const LevelGrid grid = Grid({"....^", "....^", "P*..^...E", kLadderFloor});
-    SolveOptions options;
+    SolveOptions options = PositionBudget(kBudget);
     const SolveResult plain = SolveLevel(grid, options);
     ASSERT_TRUE(plain.solved);
     PutAsLevelOne(grid);
@@ -227,10 +225,42 @@ TEST(Solver, FollowsTheLevelsOwnAppleCount) {
         if (c.apples >= 0) {
             grid.apples = c.apples;
         }
-        SolveOptions options;
-        options.maxStates = 200'000;
-        EXPECT_EQ(SolveLevel(grid, options).solved, c.winnable);
+        EXPECT_EQ(SolveLevel(grid, PositionBudget(200'000)).solved, c.winnable);
     }
+}
+
+// No win, and more positions than a budget here plays: the apple hangs over a gap two cells
+// wide, which only an enemy below could bridge, and the enemy is shut in a box of brick.
+const std::vector<std::string> kUndecidedLevel = {"^", "^.......................###",
+                                                  "^P........*.............#E#", "#########..#"};
+
+// A time limit stops the search undecided, telling on the way the share of the time spent.
+TEST(Solver, StopsAtTheTimeLimit) {
+    SolveOptions options;
+    options.maxSeconds = 0.05;
+    std::vector<double> told;
+    options.progress = [&](double spent, std::size_t) { told.push_back(spent); };
+    const SolveResult result = SolveLevel(Grid(kUndecidedLevel), options);
+    EXPECT_TRUE(result.outOfTime);
+    EXPECT_FALSE(result.solved);
+    EXPECT_FALSE(result.impossible);
+    EXPECT_FALSE(result.outOfMemory);
+    EXPECT_TRUE(result.keys.empty());
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GE(told.front(), 0.0);
+    EXPECT_LE(told.back(), 1.0);
+}
+
+// Under the default time limit the rounds before the exact one end as soon as they have played
+// out what they keep, and leave it their time: it still proves a small level impossible.
+TEST(Solver, ProvesImpossibleWithinTheTimeLimit) {
+    SolveOptions options;
+    options.handicap = true;
+    const SolveResult result =
+        SolveLevel(Grid({"....^", "....^", "P*..^...E", kLadderFloor}), options);
+    EXPECT_TRUE(result.impossible);
+    EXPECT_FALSE(result.outOfTime);
 }
 
 // A search stopped from outside says so and has no keys.
@@ -239,7 +269,7 @@ TEST(Solver, StopsWhenCancelled) {
     std::size_t told = 0;
     SolveOptions options;
     options.cancel = &cancel;
-    options.progress = [&](std::size_t) {
+    options.progress = [&](double, std::size_t) {
         ++told;
         cancel = true;
     };
