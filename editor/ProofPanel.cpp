@@ -97,7 +97,13 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     layout->addWidget(bar_);
     status_ = new QLabel(this);
     status_->setWordWrap(true);
-    layout->addWidget(status_);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(status_, 1);
+    longer_ = new QPushButton(tr("Искать дольше"), this);
+    longer_->setToolTip(tr("Искать выигрыш ещё раз, отведя вдвое больше времени"));
+    longer_->hide();
+    statusRow->addWidget(longer_, 0, Qt::AlignTop);
+    layout->addLayout(statusRow);
     margin_ = new QLabel(this);
     margin_->setWordWrap(true);
     margin_->setToolTip(
@@ -129,6 +135,7 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     layout->addLayout(saveRow);
 
     connect(prove_, &QAction::triggered, this, &ProofPanel::Prove);
+    connect(longer_, &QPushButton::clicked, this, &ProofPanel::ProveLonger);
     connect(cancel_, &QPushButton::clicked, this, [this] {
         cancelled_ = true;
         runner_.Cancel();
@@ -196,6 +203,17 @@ void ProofPanel::SetLevelNumber(int number) {
 }
 
 void ProofPanel::Prove() {
+    StartProof(0.0);
+}
+
+void ProofPanel::ProveLonger() {
+    const Proof* proof = CurrentProof();
+    if (proof != nullptr && proof->result.outOfTime && !runner_.running()) {
+        StartProof(2 * proof->maxSeconds);
+    }
+}
+
+void ProofPanel::StartProof(double seconds) {
     replayer_.Stop();
     marginRunning_ = false;
     if (std::optional<QString> problem = model_.WhyNotPlayable()) {
@@ -204,7 +222,7 @@ void ProofPanel::Prove() {
     }
     cancelled_ = false;
     bar_->setValue(0);
-    runner_.Start(model_.grid());
+    runner_.Start(model_.grid(), false, seconds);
     ShowState();
 }
 
@@ -219,7 +237,8 @@ void ProofPanel::ShowProof(const Proof& proof) {
     // A proven level is searched once more for its margin, in the background.
     marginRunning_ = proof.result.solved && !cancelled_ && proof.level == model_.grid();
     if (marginRunning_) {
-        runner_.Start(proof.level, true);
+        // As long as the proof had: a level proven only with more time gets it for its margin.
+        runner_.Start(proof.level, true, proof.maxSeconds);
     }
     ShowState();
     emit proofFinished(proof.result.solved && proof.level == model_.grid());
@@ -236,8 +255,14 @@ void ProofPanel::ShowState() {
     if (!replayer_.playing()) {
         script_->setPlainText(Script());
     }
-    bar_->setFormat(marginRunning_ ? tr("Запас: %p% бюджета") : tr("Поиск: %p% бюджета"));
+    if (runner_.options().maxSeconds > 0.0) {
+        bar_->setFormat(marginRunning_ ? tr("Запас: %p% времени") : tr("Поиск: %p% времени"));
+    } else {
+        bar_->setFormat(marginRunning_ ? tr("Запас: %p% бюджета") : tr("Поиск: %p% бюджета"));
+    }
     bar_->setVisible(running);
+    longer_->setVisible(!searching && proof != nullptr && proof->result.outOfTime);
+    longer_->setEnabled(!running);
     margin_->clear();
     if (searching) {
         status_->setText(tr("Идёт поиск выигрыша…"));
@@ -275,11 +300,22 @@ void ProofPanel::ShowState() {
                "проходимым.")
                 .arg(runner_.options().maxBytes >> 20)
                 .arg(Count(proof->result.statesExplored), SecondsText(proof->result.seconds)));
-    } else {
+    } else if (proof->result.outOfTime) {
+        status_->setText(
+            tr("Не решено: за отведённые %1 выигрыш не найден (просмотрено позиций: %2). "
+               "Уровень может оказаться проходимым.")
+                .arg(SecondsText(proof->maxSeconds), Count(proof->result.statesExplored)));
+    } else if (proof->maxStates > 0 && proof->result.statesExplored >= proof->maxStates) {
         status_->setText(
             tr("Не решено: весь бюджет поиска (%1 позиций) израсходован за %2, "
                "выигрыш не найден. Уровень может оказаться проходимым.")
                 .arg(Count(proof->result.statesExplored), SecondsText(proof->result.seconds)));
+    } else {
+        // Every round played out what it kept, but some positions were left out on the way.
+        status_->setText(
+            tr("Не решено: поиск закончился за %1, не найдя выигрыша, но и не перебрав всех "
+               "положений игры (просмотрено позиций: %2). Уровень может оказаться проходимым.")
+                .arg(SecondsText(proof->result.seconds), Count(proof->result.statesExplored)));
     }
 }
 
