@@ -38,6 +38,19 @@ QString Count(std::size_t value) {
     return Russian().toString(static_cast<qulonglong>(value));
 }
 
+// Why the level checks rule out a win, to follow «Уровень не пройти: ».
+QString RuledOutText(const LevelProblem& problem) {
+    QString text = ProblemText(problem);
+    if (problem.kind == CheckProblem::AppleCountDiffers) {
+        text += QCoreApplication::translate("grb::ProofPanel",
+                                            " Скрытая лестница никогда не появится.");
+    }
+    if (!text.isEmpty()) {
+        text[0] = text[0].toLower();
+    }
+    return text;
+}
+
 }  // namespace
 
 std::pair<int, int> ScriptLinesOfTick(const QString& script, int tick) {
@@ -221,6 +234,16 @@ void ProofPanel::StartProof(double seconds) {
         return;
     }
     cancelled_ = false;
+    if (std::optional<LevelProblem> problem = ProblemRulingOutAWin(model_.grid())) {
+        // The checks settle it at once: nothing to search.
+        runner_.Abandon();
+        Proof proof;
+        proof.level = model_.grid();
+        proof.result.impossible = true;
+        proof.result.ruledOut = problem;
+        ShowProof(proof);
+        return;
+    }
     bar_->setValue(0);
     runner_.Start(model_.grid(), false, seconds);
     ShowState();
@@ -288,6 +311,9 @@ void ProofPanel::ShowState() {
         margin_->setText(MarginText());
     } else if (proof->result.cancelled || cancelled_) {
         status_->setText(tr("Поиск отменён: проходимость не выяснена."));
+    } else if (proof->result.ruledOut) {
+        status_->setText(tr("Уровень не пройти: %1 Это показывают проверки уровня, без поиска.")
+                             .arg(RuledOutText(*proof->result.ruledOut)));
     } else if (proof->result.impossible) {
         status_->setText(
             tr("Уровень не пройти: это доказано. Поиск перебрал все положения "
@@ -393,8 +419,10 @@ bool ProofPanel::ProveAndWait(QWidget* parent) {
         runner_.Cancel();
     });
     Prove();
-    dialog.show();
-    loop.exec();
+    if (runner_.running()) {  // not settled at once by the checks
+        dialog.show();
+        loop.exec();
+    }
     disconnect(progress);
     disconnect(done);
     return IsProven();

@@ -70,6 +70,18 @@ void ProofRunner::Wait() {
     }
 }
 
+void ProofRunner::Abandon() {
+    if (thread_ == nullptr) {
+        return;
+    }
+    Cancel();
+    thread_->wait();
+    thread_->deleteLater();
+    thread_ = nullptr;
+    proof_.reset();
+    ++search_;
+}
+
 void ProofRunner::Finish() {
     if (thread_ == nullptr || !thread_->isFinished()) {
         return;

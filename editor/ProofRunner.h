@@ -40,6 +40,9 @@ public:
     void Cancel();
     // Blocks until the search under way, if any, has ended and its result has been handed on.
     void Wait();
+    // Cancels the search under way, if any, and waits for it to end; its result and its
+    // progress are dropped, not handed on.
+    void Abandon();
 
 signals:
     void progress(int percent);

@@ -496,6 +496,11 @@ SolveResult SolveLevel(const LevelGrid& level, const SolveOptions& options) {
     const Clock::time_point started = Clock::now();
     SolveResult result;
     if (FiguresOnTheCells(level)) {
+        result.ruledOut = ProblemRulingOutAWin(level);
+    }
+    if (result.ruledOut) {
+        result.impossible = true;
+    } else if (FiguresOnTheCells(level)) {
         Search search(level, options, result, started);
         int share = 0;  // percent of the budget the rounds so far may have spent
         for (const Stage& stage : kStages) {

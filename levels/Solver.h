@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LevelCheck.h"
 #include "LevelSource.h"
 #include "VirtualPlay.h"
 
@@ -47,9 +49,12 @@ SolveOptions PositionBudget(std::size_t positions);
 struct SolveResult {
     bool solved = false;
     bool cancelled = false;
-    // No win exists: the search that tells every position apart and keeps every dig played out
-    // every position there is, with none left out for the step limit or for memory.
+    // No win exists: the level checks rule one out (ruledOut), or the search that tells every
+    // position apart and keeps every dig played out every position there is, with none left
+    // out for the step limit or for memory.
     bool impossible = false;
+    // The check's problem that rules a win out (ProblemRulingOutAWin), found before any search.
+    std::optional<LevelProblem> ruledOut;
     bool outOfMemory = false;  // stopped at maxBytes, not decided
     bool outOfTime = false;    // stopped at maxSeconds, not decided
     std::vector<int> keys;     // the key pressed before each player tick, 0 for none
@@ -58,8 +63,9 @@ struct SolveResult {
     std::size_t peakBytes = 0;  // the most the search held at once, as counted against maxBytes
 };
 
-// Searches for a win of `level` as grbsim plays it after "level N" (any N). A level whose
-// player or enemies are off the cells is not solved (nor proven impossible).
+// Searches for a win of `level` as grbsim plays it after "level N" (any N), unless the level
+// checks already prove there is none. A level whose player or enemies are off the cells is not
+// solved (nor proven impossible).
 SolveResult SolveLevel(const LevelGrid& level, const SolveOptions& options);
 
 // The grbsim script for the key presses: "level N", then each press and the waits between.

@@ -165,6 +165,10 @@ int main(int argc, char** argv) {
                           : result.outOfMemory ? "not decided (memory limit reached)"
                           : result.outOfTime   ? "not decided (time limit reached)"
                                                : "not decided (position budget spent)";
+    if (result.ruledOut) {
+        std::fprintf(stderr, "grbsolve: %s: %s\n", name.c_str(),
+                     grb::DescribeProblem(*result.ruledOut).c_str());
+    }
     std::fprintf(stderr,
                  "grbsolve: %s %s%s in %.2f s, %zu states, %zu key ticks, %.1f MiB at most\n",
                  name.c_str(), verdict, options.handicap ? " with the handicap" : "",

@@ -623,8 +623,9 @@ private slots:
              kMemory,
              "Уровень проходим:",
              "только без ошибок —"},
-            {"an apple no ladder reaches",
-             {"^.......", "^....*..", "^P...#..", floor},
+            // The enemy reaches the ladder a step before the player: only the search tells.
+            {"a race lost by a step",
+             {"....^", "....^", "P*..^.E", floor},
              3'000'000,
              0.0,
              kMemory,
@@ -667,6 +668,51 @@ private slots:
             QVERIFY(panel.progressBar()->isHidden());
             QCOMPARE(!panel.longerButton()->isHidden(), outOfTime);
         }
+    }
+
+    // A level the checks prove hopeless is answered at once, with the checks' reason and no
+    // search; the window's own proof before saving does not wait for one either.
+    void RulesOutAHopelessLevelAtOnce() {
+        const struct {
+            const char* name;
+            std::vector<std::string> rows;
+            int apples;  // -1: the board's
+            const char* status;
+        } cases[] = {
+            {"an apple walled in", kHopelessLevel, -1,
+             "Уровень не пройти: до яблока не добраться (столбец 6, строка 3). Это показывают "
+             "проверки уровня, без поиска."},
+            {"more apples counted than there are",
+             {"^.......", "^.......", "^P..*.*."},
+             3,
+             "Уровень не пройти: число яблок уровня — 3, а на поле их 2. Скрытая лестница никогда "
+             "не появится. Это показывают проверки уровня, без поиска."},
+        };
+        for (const auto& c : cases) {
+            LevelModel model;
+            BoardCanvas canvas(model);
+            ProofPanel panel(model, canvas);
+            model.Replace({Grid(c.rows), c.apples < 0}, QStringLiteral("уровень"));
+            if (c.apples >= 0) {
+                model.SetAppleCount(c.apples);
+            }
+            QSignalSpy finished(&panel, &ProofPanel::proofFinished);
+            panel.Prove();
+            QVERIFY2(!panel.runner().running(), c.name);
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(finished.at(0).at(0).toBool(), false);
+            QCOMPARE(panel.status()->text(), QString::fromUtf8(c.status));
+            QVERIFY(panel.progressBar()->isHidden());
+            QVERIFY(panel.longerButton()->isHidden());
+            QVERIFY(panel.marginLabel()->text().isEmpty());
+        }
+        EditorWindow window({});
+        window.requireProofAction()->setChecked(true);
+        window.model().Replace({Grid(kHopelessLevel), true}, QStringLiteral("уровень"));
+        AnswerNextMessage(QStringLiteral("OK"));
+        QVERIFY(!window.SaveTo(folder_.filePath(QStringLiteral("hopeless.grb"))));
+        QVERIFY(!window.proof()->runner().running());
+        window.requireProofAction()->setChecked(false);
     }
 
     // «Искать дольше» searches again with twice the time of the answer beside it, and twice

@@ -1,6 +1,6 @@
 // Tests of grbsolve's budget on its command line: a time by default, a count of positions that
-// replaces it, both together, and the arguments it refuses; each shows in the exit status and
-// the summary's verdict.
+// replaces it, both together, and the arguments it refuses; and a level the checks rule out,
+// answered without a search. Each shows in the exit status and the summary's verdict.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -32,6 +32,7 @@ std::pair<int, std::string> RunGrbsolve(const fs::path& folder, const std::strin
 TEST(Grbsolve, BudgetFromTheCommandLine) {
     const fs::path folder = MakeTempFolder();
     WriteFile(folder / "walk.txt", GridSource({"....^", "....^", "P.*.^"}));
+    WriteFile(folder / "walled.txt", GridSource({"^.......", "^.......", "^P..#*#."}));
     // No win, and more positions than any budget here plays out: the apple hangs over a gap
     // only an enemy could bridge, and the enemy is shut in a box.
     WriteFile(folder / "undecided.txt",
@@ -43,6 +44,10 @@ TEST(Grbsolve, BudgetFromTheCommandLine) {
         const char* verdict;  // a part of the summary
     } cases[] = {
         {"walk.txt", 0, "walk.txt solved"},
+        // The checks rule a win out: no search, whatever the budget.
+        {"walled.txt", 3,
+         "walled.txt: no path reaches the apple at column 6, row 3\n"
+         "grbsolve: walled.txt proven impossible in "},
         {"--seconds 0.05 undecided.txt", 1, "not decided (time limit reached)"},
         // A count alone: no time limit, the same positions in every run.
         {"--max-states 20000 undecided.txt", 1, "not decided (position budget spent)"},

@@ -100,27 +100,42 @@ INSTANTIATE_TEST_SUITE_P(Built, SolveShippedLevel, ::testing::ValuesIn(ShippedLe
 // A floor of ladders under the walk: nothing can be dug, so a level on it has few positions.
 const std::string kLadderFloor(kColumns, 'H');
 
-// Proven impossible only where every position was played out. The fixtures below have a
-// handful of positions, or a win the board without enemies calls a dead end, or more positions
-// than the budget plays.
-TEST(Solver, ProvesImpossibleOnlyWhereNoWinExists) {
+// No win, and more positions than a budget here plays: the apple hangs over a gap two cells
+// wide, which only an enemy below could bridge, and the enemy is shut in a box of brick.
+const std::vector<std::string> kUndecidedLevel = {"^", "^.......................###",
+                                                  "^P........*.............#E#", "#########..#"};
+
+// Proven impossible only where no win exists: at once where the level checks rule a win out,
+// else where every position was played out. The fixtures below are settled by the checks, or
+// have a handful of positions, or a win the checks' board without enemies and holes calls a
+// dead end, or more positions than the budget plays. grbsim plays each win found.
+TEST_F(SolverWithMedia, ProvesImpossibleOnlyWhereNoWinExists) {
+    enum class Verdict { Won, ByTheChecks, ByTheSearch, Undecided };
     const struct {
         const char* name;
         std::vector<std::string> rows;
         std::size_t maxStates;
-        bool impossible;
-        bool solved;
+        Verdict verdict;
     } cases[] = {
         {"apple on a ledge no ladder reaches",
          {"^.......", "^....*..", "^P...#..", kLadderFloor},
          kBudget,
-         true,
-         false},
+         Verdict::ByTheChecks},
         {"player walled in",
          {"^.......", "^.###...", "^.#P#...", "^.###.*."},
          kBudget,
-         true,
-         false},
+         Verdict::ByTheChecks},
+        // Digging into the brick below would open more positions than any budget plays.
+        {"apple walled in over brick",
+         {"^.......", "^.......", "^P..#*#."},
+         kBudget,
+         Verdict::ByTheChecks},
+        // The enemy reaches the ladder a step before the player: the checks cannot tell, since a
+        // player may stand on an enemy's head.
+        {"a race lost by a step",
+         {"....^", "....^", "P*..^.E", kLadderFloor},
+         kBudget,
+         Verdict::ByTheSearch},
         // The only way to the apple and back is over the head of the enemy caught in the gap;
         // on the board without enemies the gap is a pit, and every position a dead end.
         {"a win over an enemy's head",
@@ -135,20 +150,33 @@ TEST(Solver, ProvesImpossibleOnlyWhereNoWinExists) {
           "^###########################", "^P...E....*#################",
           "#HHH#.#HHHH#################"},
          kBudget,
-         false,
-         true},
-        // Digging into the brick below opens more positions than any budget plays.
-        {"apple walled in over brick", {"^.......", "^.......", "^P..#*#."}, kBudget, false, false},
-        {"winnable, budget too small", {}, 20'000, false, false},
+         Verdict::Won},
+        // The room under the floor two bricks thick is reached by a hole dug from inside
+        // another: the checks' moves, which never leave one hole for another, miss it.
+        {"a win through a floor two bricks thick",
+         {"......#^#", "P.*...#^#", "#######^#", "#######^#", "###.*..^#"},
+         kBudget,
+         Verdict::Won},
+        {"no win, too many positions", kUndecidedLevel, 200'000, Verdict::Undecided},
+        {"winnable, budget too small", {}, 20'000, Verdict::Undecided},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SolveResult result = SolveLevel(c.rows.empty() ? ShippedGrid(22) : Grid(c.rows),
-                                              PositionBudget(c.maxStates));
-        EXPECT_EQ(result.impossible, c.impossible);
-        EXPECT_EQ(result.solved, c.solved);
-        if (result.impossible) {
+        const LevelGrid grid = c.rows.empty() ? ShippedGrid(22) : Grid(c.rows);
+        const SolveResult result = SolveLevel(grid, PositionBudget(c.maxStates));
+        EXPECT_EQ(result.solved, c.verdict == Verdict::Won);
+        EXPECT_EQ(result.impossible,
+                  c.verdict == Verdict::ByTheChecks || c.verdict == Verdict::ByTheSearch);
+        EXPECT_EQ(result.ruledOut.has_value(), c.verdict == Verdict::ByTheChecks);
+        if (c.verdict == Verdict::ByTheChecks) {
+            EXPECT_EQ(result.statesExplored, 0u);
+        }
+        if (c.verdict == Verdict::ByTheSearch) {
             EXPECT_LT(result.statesExplored, c.maxStates / 10) << "settled with budget to spare";
+        }
+        if (result.solved) {
+            PutAsLevelOne(grid);
+            EXPECT_TRUE(GrbsimWins(1, result.keys));
         }
         EXPECT_FALSE(result.outOfMemory);
     }
@@ -228,11 +256,6 @@ TEST(Solver, FollowsTheLevelsOwnAppleCount) {
         EXPECT_EQ(SolveLevel(grid, PositionBudget(200'000)).solved, c.winnable);
     }
 }
-
-// No win, and more positions than a budget here plays: the apple hangs over a gap two cells
-// wide, which only an enemy below could bridge, and the enemy is shut in a box of brick.
-const std::vector<std::string> kUndecidedLevel = {"^", "^.......................###",
-                                                  "^P........*.............#E#", "#########..#"};
 
 // A time limit stops the search undecided, telling on the way the share of the time spent.
 TEST(Solver, StopsAtTheTimeLimit) {
