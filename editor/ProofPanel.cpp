@@ -183,6 +183,17 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
         replayer_.Stop();
         ShowState();
     });
+    // Another level: nothing found about the last one applies to it, and a search still under
+    // way for the last one is of no use.
+    connect(&model_, &LevelModel::documentReplaced, this, [this] {
+        runner_.Abandon();
+        replayer_.Stop();
+        proof_.reset();
+        marginProof_.reset();
+        marginRunning_ = false;
+        cancelled_ = false;
+        ShowState();
+    });
     ShowState();
 }
 

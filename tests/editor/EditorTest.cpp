@@ -715,6 +715,55 @@ private slots:
         window.requireProofAction()->setChecked(false);
     }
 
+    // A new level or one opened has not been proven, even when its board is the one proven
+    // last; a search still under way for the last level is dropped with it.
+    void ForgetsTheProofOfTheLevelBefore() {
+        const QString path = folder_.filePath(QStringLiteral("walk.grb"));
+        {
+            LevelModel saved;
+            saved.Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+            QVERIFY(!saved.Save(path));
+        }
+        const struct {
+            const char* name;
+            std::function<void(LevelModel&)> replace;
+        } cases[] = {
+            {"a new level", [](LevelModel& model) { model.NewLevel(); }},
+            {"the same board opened", [&path](LevelModel& model) { QVERIFY(!model.Open(path)); }},
+        };
+        const QString unproven = QStringLiteral("Проходимость не проверена (F7).");
+        for (const auto& c : cases) {
+            LevelModel model;
+            BoardCanvas canvas(model);
+            ProofPanel panel(model, canvas);
+            model.Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+            QSignalSpy finished(&panel, &ProofPanel::proofFinished);
+            panel.Prove();
+            QVERIFY(finished.wait(20000));
+            QTRY_VERIFY_WITH_TIMEOUT(!panel.runner().running(), 20000);  // the margin too
+            QVERIFY(panel.CurrentMargin() != nullptr);
+            c.replace(model);
+            QVERIFY2(panel.status()->text() == unproven, c.name);
+            QCOMPARE(panel.CurrentProof(), nullptr);
+            QCOMPARE(panel.CurrentMargin(), nullptr);
+            QVERIFY(panel.marginLabel()->text().isEmpty());
+            QVERIFY(panel.scriptView()->toPlainText().isEmpty());
+
+            // A long search of another level, then the switch: no answer comes from it.
+            model.Replace({Grid(kUndecidedLevel), true}, QStringLiteral("уровень"));
+            panel.runner().options().maxSeconds = 60.0;
+            finished.clear();
+            panel.Prove();
+            QVERIFY(panel.runner().running());
+            c.replace(model);
+            QVERIFY(!panel.runner().running());
+            QCOMPARE(panel.status()->text(), unproven);
+            QVERIFY(panel.progressBar()->isHidden());
+            QVERIFY(!finished.wait(300));
+            QCOMPARE(panel.status()->text(), unproven);
+        }
+    }
+
     // «Искать дольше» searches again with twice the time of the answer beside it, and twice
     // that on the next press; the bar tells the share of the time spent as it goes.
     void SearchesLongerOnRequest() {
