@@ -17,10 +17,10 @@
 namespace grb {
 
 // The search's budget is the time it may take, the positions it may play, or both: it ends
-// undecided when the first of them runs out. Its rounds share it as the stages in Solver.cpp
-// say, and a round that ends early leaves the rest of its share to the later ones. Time
-// suits a person waiting for an answer, whatever the machine; a count of positions gives the
-// same answer on every machine and in every run (PositionBudget), which tests and figures
+// undecided when the first of them runs out. Its rounds share it in passes of growing length
+// (Solver.cpp), and a round that ends early leaves the rest of its share to the later ones.
+// Time suits a person waiting for an answer, whatever the machine; a count of positions gives
+// the same answer on every machine and in every run (PositionBudget), which tests and figures
 // that are compared over time need.
 struct SolveOptions {
     float clock = kDefaultStartClock;  // as grbsim's --clock

@@ -257,6 +257,19 @@ TEST(Solver, FollowsTheLevelsOwnAppleCount) {
     }
 }
 
+// More budget does not make a level slower to win: the rounds run in passes, the first one the
+// same whatever the budget beyond it. Shipped level 50 is won by the second round in a few
+// thousand positions, after the first round has spent its share of the first pass.
+TEST(Solver, MoreBudgetDoesNotDelayAWin) {
+    const LevelGrid grid = ShippedGrid(50);
+    const SolveResult some = SolveLevel(grid, PositionBudget(10'000'000));
+    const SolveResult more = SolveLevel(grid, PositionBudget(40'000'000));
+    ASSERT_TRUE(some.solved);
+    ASSERT_TRUE(more.solved);
+    EXPECT_EQ(more.statesExplored, some.statesExplored);
+    EXPECT_EQ(more.keys, some.keys);
+}
+
 // A time limit stops the search undecided, telling on the way the share of the time spent.
 TEST(Solver, StopsAtTheTimeLimit) {
     SolveOptions options;
