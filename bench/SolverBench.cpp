@@ -1,7 +1,7 @@
-// Benchmarks of the level solver: each shipped level proven, and all of them in one go with the
-// worst level and the total; the same for the tuning and the held-out sets in bench/levels, and
-// the shipped levels with the handicap. scripts/solver-figures.sh gives the same figures per
-// level through grbsolve and grbsim.
+// Benchmarks of the level solver with its default budget (time and memory): each shipped level
+// proven, and all of them in one go with the worst level and the total; the same for the tuning
+// and the two held-out sets in bench/levels, and the shipped levels with the handicap.
+// scripts/solver-figures.sh gives the same figures per level through grbsolve and grbsim.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -140,7 +140,7 @@ void BM_ShippedLevelsMargin(benchmark::State& state) {
 }
 BENCHMARK(BM_ShippedLevelsMargin)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The set the solver was tuned on, and the one kept apart from its tuning; worst_level counts
+// The set the solver was tuned on, and the two kept apart from its tuning; worst_level counts
 // the set's levels in name order from 1.
 void BM_ProveTuningSet(benchmark::State& state) {
     static const std::vector<ShippedLevel> levels = LevelsIn(GRB_SETS_DIR "/tuning");
@@ -153,6 +153,12 @@ void BM_ProveHeldOutSet(benchmark::State& state) {
     ProveAll(state, levels, false);
 }
 BENCHMARK(BM_ProveHeldOutSet)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ProveSecondHeldOutSet(benchmark::State& state) {
+    static const std::vector<ShippedLevel> levels = LevelsIn(GRB_SETS_DIR "/heldout2");
+    ProveAll(state, levels, false);
+}
+BENCHMARK(BM_ProveSecondHeldOutSet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace grb

@@ -142,6 +142,7 @@ void LevelModel::NewLevel() {
     comments_.clear();
     ForgetHistory();
     Apply(FreshLevel());
+    emit documentReplaced();
     emit documentChanged();
 }
 
@@ -180,6 +181,7 @@ void LevelModel::Load(const QString& path, LevelFile level) {
     edited.applesFollowBoard = edited.grid.apples == BoardApples(edited.grid.cells);
     ForgetHistory();
     Apply(edited);
+    emit documentReplaced();
     emit documentChanged();
 }
 

@@ -109,6 +109,10 @@ signals:
     void changed();
     // The file, its name or whether it has unsaved changes.
     void documentChanged();
+    // Another level took the place of the one being edited: a new one or one read from a file
+    // (not an edit, which undo takes back). What was found out about the old one no longer
+    // holds, even where the boards are alike. Comes after changed().
+    void documentReplaced();
 
 private:
     friend class LevelEdit;

@@ -38,6 +38,19 @@ QString Count(std::size_t value) {
     return Russian().toString(static_cast<qulonglong>(value));
 }
 
+// Why the level checks rule out a win, to follow «Уровень не пройти: ».
+QString RuledOutText(const LevelProblem& problem) {
+    QString text = ProblemText(problem);
+    if (problem.kind == CheckProblem::AppleCountDiffers) {
+        text += QCoreApplication::translate("grb::ProofPanel",
+                                            " Скрытая лестница никогда не появится.");
+    }
+    if (!text.isEmpty()) {
+        text[0] = text[0].toLower();
+    }
+    return text;
+}
+
 }  // namespace
 
 std::pair<int, int> ScriptLinesOfTick(const QString& script, int tick) {
@@ -97,7 +110,13 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     layout->addWidget(bar_);
     status_ = new QLabel(this);
     status_->setWordWrap(true);
-    layout->addWidget(status_);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(status_, 1);
+    longer_ = new QPushButton(tr("Искать дольше"), this);
+    longer_->setToolTip(tr("Искать выигрыш ещё раз, отведя вдвое больше времени"));
+    longer_->hide();
+    statusRow->addWidget(longer_, 0, Qt::AlignTop);
+    layout->addLayout(statusRow);
     margin_ = new QLabel(this);
     margin_->setWordWrap(true);
     margin_->setToolTip(
@@ -129,6 +148,7 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     layout->addLayout(saveRow);
 
     connect(prove_, &QAction::triggered, this, &ProofPanel::Prove);
+    connect(longer_, &QPushButton::clicked, this, &ProofPanel::ProveLonger);
     connect(cancel_, &QPushButton::clicked, this, [this] {
         cancelled_ = true;
         runner_.Cancel();
@@ -161,6 +181,17 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     });
     connect(&model_, &LevelModel::changed, this, [this] {
         replayer_.Stop();
+        ShowState();
+    });
+    // Another level: nothing found about the last one applies to it, and a search still under
+    // way for the last one is of no use.
+    connect(&model_, &LevelModel::documentReplaced, this, [this] {
+        runner_.Abandon();
+        replayer_.Stop();
+        proof_.reset();
+        marginProof_.reset();
+        marginRunning_ = false;
+        cancelled_ = false;
         ShowState();
     });
     ShowState();
@@ -196,6 +227,17 @@ void ProofPanel::SetLevelNumber(int number) {
 }
 
 void ProofPanel::Prove() {
+    StartProof(0.0);
+}
+
+void ProofPanel::ProveLonger() {
+    const Proof* proof = CurrentProof();
+    if (proof != nullptr && proof->result.outOfTime && !runner_.running()) {
+        StartProof(2 * proof->maxSeconds);
+    }
+}
+
+void ProofPanel::StartProof(double seconds) {
     replayer_.Stop();
     marginRunning_ = false;
     if (std::optional<QString> problem = model_.WhyNotPlayable()) {
@@ -203,8 +245,18 @@ void ProofPanel::Prove() {
         return;
     }
     cancelled_ = false;
+    if (std::optional<LevelProblem> problem = ProblemRulingOutAWin(model_.grid())) {
+        // The checks settle it at once: nothing to search.
+        runner_.Abandon();
+        Proof proof;
+        proof.level = model_.grid();
+        proof.result.impossible = true;
+        proof.result.ruledOut = problem;
+        ShowProof(proof);
+        return;
+    }
     bar_->setValue(0);
-    runner_.Start(model_.grid());
+    runner_.Start(model_.grid(), false, seconds);
     ShowState();
 }
 
@@ -219,7 +271,8 @@ void ProofPanel::ShowProof(const Proof& proof) {
     // A proven level is searched once more for its margin, in the background.
     marginRunning_ = proof.result.solved && !cancelled_ && proof.level == model_.grid();
     if (marginRunning_) {
-        runner_.Start(proof.level, true);
+        // As long as the proof had: a level proven only with more time gets it for its margin.
+        runner_.Start(proof.level, true, proof.maxSeconds);
     }
     ShowState();
     emit proofFinished(proof.result.solved && proof.level == model_.grid());
@@ -236,8 +289,14 @@ void ProofPanel::ShowState() {
     if (!replayer_.playing()) {
         script_->setPlainText(Script());
     }
-    bar_->setFormat(marginRunning_ ? tr("Запас: %p% бюджета") : tr("Поиск: %p% бюджета"));
+    if (runner_.options().maxSeconds > 0.0) {
+        bar_->setFormat(marginRunning_ ? tr("Запас: %p% времени") : tr("Поиск: %p% времени"));
+    } else {
+        bar_->setFormat(marginRunning_ ? tr("Запас: %p% бюджета") : tr("Поиск: %p% бюджета"));
+    }
     bar_->setVisible(running);
+    longer_->setVisible(!searching && proof != nullptr && proof->result.outOfTime);
+    longer_->setEnabled(!running);
     margin_->clear();
     if (searching) {
         status_->setText(tr("Идёт поиск выигрыша…"));
@@ -263,6 +322,9 @@ void ProofPanel::ShowState() {
         margin_->setText(MarginText());
     } else if (proof->result.cancelled || cancelled_) {
         status_->setText(tr("Поиск отменён: проходимость не выяснена."));
+    } else if (proof->result.ruledOut) {
+        status_->setText(tr("Уровень не пройти: %1 Это показывают проверки уровня, без поиска.")
+                             .arg(RuledOutText(*proof->result.ruledOut)));
     } else if (proof->result.impossible) {
         status_->setText(
             tr("Уровень не пройти: это доказано. Поиск перебрал все положения "
@@ -275,11 +337,22 @@ void ProofPanel::ShowState() {
                "проходимым.")
                 .arg(runner_.options().maxBytes >> 20)
                 .arg(Count(proof->result.statesExplored), SecondsText(proof->result.seconds)));
-    } else {
+    } else if (proof->result.outOfTime) {
+        status_->setText(
+            tr("Не решено: за отведённые %1 выигрыш не найден (просмотрено позиций: %2). "
+               "Уровень может оказаться проходимым.")
+                .arg(SecondsText(proof->maxSeconds), Count(proof->result.statesExplored)));
+    } else if (proof->maxStates > 0 && proof->result.statesExplored >= proof->maxStates) {
         status_->setText(
             tr("Не решено: весь бюджет поиска (%1 позиций) израсходован за %2, "
                "выигрыш не найден. Уровень может оказаться проходимым.")
                 .arg(Count(proof->result.statesExplored), SecondsText(proof->result.seconds)));
+    } else {
+        // Every round played out what it kept, but some positions were left out on the way.
+        status_->setText(
+            tr("Не решено: поиск закончился за %1, не найдя выигрыша, но и не перебрав всех "
+               "положений игры (просмотрено позиций: %2). Уровень может оказаться проходимым.")
+                .arg(SecondsText(proof->result.seconds), Count(proof->result.statesExplored)));
     }
 }
 
@@ -357,8 +430,10 @@ bool ProofPanel::ProveAndWait(QWidget* parent) {
         runner_.Cancel();
     });
     Prove();
-    dialog.show();
-    loop.exec();
+    if (runner_.running()) {  // not settled at once by the checks
+        dialog.show();
+        loop.exec();
+    }
     disconnect(progress);
     disconnect(done);
     return IsProven();

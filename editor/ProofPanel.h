@@ -40,12 +40,16 @@ public:
     const Proof* CurrentMargin() const;
     QLabel* marginLabel() const { return margin_; }
     QProgressBar* progressBar() const { return bar_; }
+    // «Искать дольше»: shown beside an answer that ran out of time.
+    QPushButton* longerButton() const { return longer_; }
     bool IsProven() const;
     // The grbsim script of the current proof; empty without one.
     QString Script() const;
 
     // Starts a search of the level as it stands.
     void Prove();
+    // Searches the level again with twice the time of the search that ran out of it.
+    void ProveLonger();
     // Searches now and waits, with a window showing the progress and a cancel button; true when
     // the level is proven (at once when it already was).
     bool ProveAndWait(QWidget* parent);
@@ -58,6 +62,8 @@ signals:
     void proofFinished(bool solved);
 
 private:
+    // Starts the search for a win, with `seconds` for its time limit when above 0.
+    void StartProof(double seconds);
     void ShowProof(const Proof& proof);
     void ShowState();
     QString MarginText() const;
@@ -78,6 +84,7 @@ private:
     QAction* saveScript_ = nullptr;
     QAction* replay_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QPushButton* longer_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* margin_ = nullptr;

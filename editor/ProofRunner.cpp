@@ -19,25 +19,37 @@ ProofRunner::~ProofRunner() {
     }
 }
 
-void ProofRunner::Start(const LevelGrid& level, bool handicap) {
+void ProofRunner::Start(const LevelGrid& level, bool handicap, double seconds) {
     if (thread_ != nullptr) {
         Cancel();
         Wait();
     }
     cancel_ = false;
     percent_ = 0;
-    proof_ = std::make_unique<Proof>();
-    proof_->level = level;
-    proof_->handicap = handicap;
+    const int search = ++search_;
     SolveOptions options = options_;
     options.handicap = handicap;
     options.cancel = &cancel_;
+    if (seconds > 0.0) {
+        options.maxSeconds = seconds;
+    }
+    proof_ = std::make_unique<Proof>();
+    proof_->level = level;
+    proof_->handicap = handicap;
+    proof_->maxSeconds = options.maxSeconds;
+    proof_->maxStates = options.maxStates;
     // Called on the worker: only a number crosses over, and the bar is told when it moves.
-    options.progress = [this, budget = options.maxStates](std::size_t explored) {
-        const int percent = static_cast<int>(std::min<std::size_t>(100, explored * 100 / budget));
+    options.progress = [this, search](double spent, std::size_t) {
+        const int percent = std::clamp(static_cast<int>(spent * 100.0), 0, 100);
         if (percent_.exchange(percent) != percent) {
             QMetaObject::invokeMethod(
-                this, [this, percent] { emit progress(percent); }, Qt::QueuedConnection);
+                this,
+                [this, search, percent] {
+                    if (search == search_) {
+                        emit progress(percent);
+                    }
+                },
+                Qt::QueuedConnection);
         }
     };
     Proof* proof = proof_.get();
@@ -56,6 +68,18 @@ void ProofRunner::Wait() {
         thread_->wait();
         Finish();
     }
+}
+
+void ProofRunner::Abandon() {
+    if (thread_ == nullptr) {
+        return;
+    }
+    Cancel();
+    thread_->wait();
+    thread_->deleteLater();
+    thread_ = nullptr;
+    proof_.reset();
+    ++search_;
 }
 
 void ProofRunner::Finish() {

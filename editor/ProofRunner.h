@@ -17,7 +17,9 @@ namespace grb {
 struct Proof {
     LevelGrid level;
     SolveResult result;
-    bool handicap = false;  // searched with every fifth key lost
+    bool handicap = false;      // searched with every fifth key lost
+    double maxSeconds = 0.0;    // the search's time limit, 0 for none
+    std::size_t maxStates = 0;  // its limit of positions, 0 for none
 };
 
 class ProofRunner : public QObject {
@@ -27,15 +29,20 @@ public:
     ~ProofRunner() override;
 
     bool running() const { return thread_ != nullptr; }
-    // The limits of each search: positions (the bar's full length) and memory.
+    // The limits of each search: time, positions and memory; the bar's full length is the
+    // time or the positions, whichever runs out first.
     SolveOptions& options() { return options_; }
 
-    // Starts a search of `level`, with every fifth key lost if `handicap`; one already running
-    // is cancelled first.
-    void Start(const LevelGrid& level, bool handicap = false);
+    // Starts a search of `level`, with every fifth key lost if `handicap`, and `seconds` for its
+    // time limit instead of the options' when above 0; one already running is cancelled first
+    // and its result dropped.
+    void Start(const LevelGrid& level, bool handicap = false, double seconds = 0.0);
     void Cancel();
     // Blocks until the search under way, if any, has ended and its result has been handed on.
     void Wait();
+    // Cancels the search under way, if any, and waits for it to end; its result and its
+    // progress are dropped, not handed on.
+    void Abandon();
 
 signals:
     void progress(int percent);
@@ -48,6 +55,8 @@ private:
     QThread* thread_ = nullptr;
     std::atomic<bool> cancel_{false};
     std::atomic<int> percent_{0};
+    // Counts the searches started: the bar's news of one that has ended is late and dropped.
+    int search_ = 0;
     std::unique_ptr<Proof> proof_;  // written by the worker, read once it has ended
 };
 

@@ -1,6 +1,7 @@
 // Level checks: where the player can go on a board, and what makes a level unwinnable.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,15 @@ struct LevelProblem {
 // for a good level. A start off the cells is reported alone; a level without a player is checked
 // for what does not depend on where he starts.
 std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid);
+
+// The problem that proves the level cannot be won whatever the player and the enemies do, if
+// one does; the solver then need not search. Apples or a way out FindLevelProblems cannot reach
+// are not always such a proof: its moves leave out a player standing on an enemy's head and
+// one digging from inside a hole, and a level whose apple count is below the board's does not
+// need every apple. So the ways are worked out again here with more moves than the game allows
+// (GenerousMoves in LevelCheck.cpp); what even those miss no play reaches. A level without
+// its player on the cells, which the game does not play, has no such problem.
+std::optional<LevelProblem> ProblemRulingOutAWin(const LevelGrid& grid);
 
 // Every problem of FindLevelProblems, described, one line each.
 std::vector<std::string> CheckLevel(const LevelGrid& grid);

@@ -3,11 +3,13 @@
 #include "Solver.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "WalkEstimate.h"
@@ -186,7 +188,7 @@ struct Stage {
     // Ticks added to a position for each enemy close to the player: a round that keeps
     // away from the enemies where it can, and so walks into fewer traps.
     double crowding;
-    int share;  // percent of the budget
+    int share;  // percent of each pass of the budget, of the positions or of the time
 };
 
 // A level the search wins at all it mostly wins soon, and one round's way of telling positions
@@ -195,6 +197,10 @@ struct Stage {
 // timing of the enemies told apart or not, enemies kept away from or not. The finer rounds are
 // there for a level that needs a hole's refill timed to the tick, or a hole dug where nothing
 // suggests one; the last one also settles a small level that cannot be won.
+// The shares were tuned as shares of a count of positions, and serve as shares of a time alike:
+// a position costs about the same in every round (most of it is the game's own ticks), so a
+// round's share of the time is close to the same share of the positions. And the last round,
+// whatever the rounds before it did, has 30 % of every pass to settle a small level.
 constexpr Stage kStages[] = {
     {true, true, false, 3, 0.0, 20},  {true, true, false, 1, 0.0, 15},
     {true, true, false, 3, 2.0, 15},  {true, true, false, 1, 2.0, 10},
@@ -267,15 +273,65 @@ int Crowding(const PlayPosition& p) {
 // calls it a dead end can be wrong (a player may cross a gap on an enemy's head).
 constexpr double kDeadEndPenalty = 100.0;
 
-enum class RoundEnd { Won, Stopped, Exhausted, OutOfBudget };
+// How a round ended: it won; it was stopped (cancelled, out of memory); it played out every
+// position there is and proved no win exists; it played out every position it kept, and more
+// budget would play them again; or its budget ran out.
+enum class RoundEnd { Won, Stopped, Exhausted, PlayedOut, OutOfBudget };
+
+using Clock = std::chrono::steady_clock;
+// Seconds beyond which a time limit is none (and the clock's count would overflow).
+constexpr double kNoDeadline = 1e9;
+
+// The rounds run in passes, every stage in turn in each with its share of the pass, and each
+// pass with twice the budget of the one before, a pass that would leave less than the next needs
+// taking all the rest. With the budget as one pass shared out, every round before the one that
+// wins a level spends its share of the whole budget first, so the more budget, the longer an
+// easy level takes. Worked out from the positions each round alone needs to win each level of
+// the tuning set and the shipped levels: with 7 million positions shared out in one pass, the
+// worst of them would take 2.6 million and all of them 10.0 million, with 14 million 5.0 and
+// 13.8. A first pass of 2 million and passes twice as long after it win them all in the first
+// pass, the worst in 0.82 million and all in 6.4 million, whatever the budget; a level that
+// needs more gets it in the later passes. A budget of 3 million positions or less is a single
+// pass, as the stages' shares were tuned. A time limit is passed through the same way, its first
+// pass (1.25 s) about as long as 2 million positions took on a busy machine of two cores.
+constexpr double kFirstPassStates = 2e6;
+constexpr double kFirstPassSeconds = 1.25;
+
+// The ends of the passes, counted from the start of the search, for a budget of `total`
+// positions or seconds.
+std::vector<double> PassEnds(double total, double first) {
+    std::vector<double> ends;
+    double end = 0.0;
+    for (double size = first; end < total; size *= 2) {
+        end = total - (end + size) < 2 * size ? total : end + size;
+        ends.push_back(end);
+    }
+    return ends;
+}
+
+Clock::time_point After(Clock::time_point from, double seconds) {
+    return seconds >= kNoDeadline ? Clock::time_point::max()
+                                  : from + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(seconds));
+}
+
+// Where a round must stop: the positions played and the time since the search began, both
+// counted from the start of the first round, so that a round ending early leaves the rest of
+// its share to the next.
+struct RoundLimit {
+    std::size_t states;
+    Clock::time_point deadline;
+};
 
 class Search {
 public:
-    Search(const LevelGrid& level, const SolveOptions& options, SolveResult& result)
+    Search(const LevelGrid& level, const SolveOptions& options, SolveResult& result,
+           Clock::time_point started)
         : play_(level, options.clock),
           estimate_(level, play_.AppleCells()),
           options_(options),
           result_(result),
+          started_(started),
           steadyClock_(SteadyClock()) {}
 
     // Whether the game's clock rounds alike through every 3 s of the longest play, so that
@@ -288,7 +344,9 @@ public:
     }
 
     // One best-first round, weighted toward the estimate.
-    RoundEnd Round(const Stage& stage, std::size_t budget) {
+    RoundEnd Round(const Stage& stage, const RoundLimit& limit) {
+        timedOut_ = false;
+        deadline_ = limit.deadline;
         PositionStore store;
         std::vector<Node> nodes;
         SeenSet seen;
@@ -324,9 +382,8 @@ public:
         open.push_back({0.0, 0});
         seen.Insert(Fingerprint(start, stage.coarse, cycle));
 
-        const std::size_t stop = result_.statesExplored + budget;
         int best = 1 << 30;
-        while (!open.empty() && result_.statesExplored < stop) {
+        while (!open.empty() && result_.statesExplored < limit.states) {
             std::pop_heap(open.begin(), open.end(), std::greater<>{});
             const int index = open.back().node;
             open.pop_back();
@@ -342,8 +399,13 @@ public:
                 actions = 1;  // the key is not heard on this tick
             }
             for (int action = 0; action < actions; ++action) {
-                if (++result_.statesExplored % 4096 == 0 && Interrupted()) {
-                    return RoundEnd::Stopped;
+                if (++result_.statesExplored % 4096 == 0) {
+                    if (Interrupted()) {
+                        return RoundEnd::Stopped;
+                    }
+                    if (timedOut_) {
+                        return RoundEnd::OutOfBudget;
+                    }
                 }
                 const PlayOutcome outcome = play_.Step(kActions[action], child);
                 if (action == 0 && !play_.KeyHeard()) {
@@ -407,15 +469,27 @@ public:
         // Every position the round kept was played out. Only a round that kept every one,
         // on a clock that plays a position alike a cycle later, with no enemy put back at the
         // top where the clock chooses, has shown there is no win.
-        return stage.exact && !lossy && steadyClock_ ? RoundEnd::Exhausted : RoundEnd::OutOfBudget;
+        return stage.exact && !lossy && steadyClock_ ? RoundEnd::Exhausted : RoundEnd::PlayedOut;
     }
 
 private:
     static constexpr std::size_t kFirstNodes = std::size_t{1} << 12;
 
+    // Now and then: tells the progress, notes a deadline passed, and says whether the search
+    // was cancelled.
     bool Interrupted() {
+        const Clock::time_point now = Clock::now();
+        timedOut_ = now >= deadline_;
         if (options_.progress) {
-            options_.progress(result_.statesExplored);
+            double spent = 0.0;
+            if (options_.maxSeconds > 0.0) {
+                spent = std::chrono::duration<double>(now - started_).count() / options_.maxSeconds;
+            }
+            if (options_.maxStates > 0) {
+                spent = std::max(spent, static_cast<double>(result_.statesExplored) /
+                                            static_cast<double>(options_.maxStates));
+            }
+            options_.progress(std::min(spent, 1.0), result_.statesExplored);
         }
         if (options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed)) {
             result_.cancelled = true;
@@ -437,6 +511,9 @@ private:
     WalkEstimate estimate_;
     const SolveOptions& options_;
     SolveResult& result_;
+    Clock::time_point started_;
+    Clock::time_point deadline_;
+    bool timedOut_ = false;
     bool steadyClock_;
 };
 
@@ -446,36 +523,100 @@ bool FiguresOnTheCells(const LevelGrid& level) {
                        [](const auto& enemy) { return IsOnGrid(enemy.first, enemy.second); });
 }
 
-}  // namespace
-
-SolveResult SolveLevel(const LevelGrid& level, const SolveOptions& options) {
-    const auto started = std::chrono::steady_clock::now();
-    SolveResult result;
-    if (FiguresOnTheCells(level)) {
-        Search search(level, options, result);
-        std::size_t spent = 0;
-        for (const Stage& stage : kStages) {
-            spent += options.maxStates * static_cast<std::size_t>(stage.share) / 100;
+// The rounds of the search, pass after pass, until one settles the level or the budget runs out.
+void Play(Search& search, const SolveOptions& options, Clock::time_point started,
+          SolveResult& result) {
+    const bool counted = options.maxStates > 0;
+    const bool timed = options.maxSeconds > 0.0 && options.maxSeconds < kNoDeadline;
+    const Clock::time_point end =
+        timed ? After(started, options.maxSeconds) : Clock::time_point::max();
+    // The passes are of positions when those are counted (the same on every machine), else of
+    // time; with neither limit, one pass until the memory runs out.
+    const std::vector<double> passEnds =
+        counted ? PassEnds(static_cast<double>(options.maxStates), kFirstPassStates)
+        : timed ? PassEnds(options.maxSeconds, kFirstPassSeconds)
+                : std::vector<double>{std::numeric_limits<double>::infinity()};
+    std::array<bool, std::size(kStages)> playedOut{};
+    double passStart = 0.0;
+    for (std::size_t pass = 0; pass < passEnds.size(); passStart = passEnds[pass++]) {
+        // The time left is shared among the pass's rounds as the positions are, so that
+        // the last round of each has its share of it, whatever the rounds before it did.
+        const Clock::time_point began = Clock::now();
+        const Clock::time_point passEnd =
+            counted || !timed ? end : std::min(end, After(started, passEnds[pass]));
+        const double passSeconds = std::chrono::duration<double>(passEnd - began).count();
+        bool played = false;
+        int share = 0;  // percent of the pass the rounds so far may have spent
+        for (std::size_t i = 0; i < std::size(kStages); ++i) {
+            const Stage& stage = kStages[i];
+            share += stage.share;
+            if (playedOut[i]) {
+                continue;  // more budget would play out the same positions again
+            }
+            played = true;
+            RoundLimit limit{std::numeric_limits<std::size_t>::max(), Clock::time_point::max()};
+            if (counted) {
+                limit.states = static_cast<std::size_t>(passStart +
+                                                        (passEnds[pass] - passStart) * share / 100);
+            }
+            if (timed) {
+                limit.deadline =
+                    i + 1 == std::size(kStages) ? passEnd : After(began, passSeconds * share / 100);
+            }
             if (options.trace != nullptr) {
-                std::fprintf(options.trace, "round: hole refills told apart by the %s%s%s%s%s\n",
-                             stage.coarse ? "second" : "tick",
-                             stage.pickyDigs ? ", picky digs" : "",
-                             stage.exact ? ", every position" : "",
-                             stage.cycle == 1 && !stage.exact ? ", enemy timing merged" : "",
-                             stage.crowding > 0.0 ? ", away from enemies" : "");
+                std::fprintf(
+                    options.trace, "pass %zu, round: hole refills told apart by the %s%s%s%s%s\n",
+                    pass + 1, stage.coarse ? "second" : "tick",
+                    stage.pickyDigs ? ", picky digs" : "", stage.exact ? ", every position" : "",
+                    stage.cycle == 1 && !stage.exact ? ", enemy timing merged" : "",
+                    stage.crowding > 0.0 ? ", away from enemies" : "");
             }
-            const RoundEnd end =
-                search.Round(stage, spent - std::min(spent, result.statesExplored));
-            if (end == RoundEnd::Exhausted) {
-                result.impossible = true;
+            switch (search.Round(stage, limit)) {
+                case RoundEnd::Won:
+                case RoundEnd::Stopped:
+                    return;
+                case RoundEnd::Exhausted:
+                    result.impossible = true;
+                    return;
+                case RoundEnd::PlayedOut:
+                    playedOut[i] = true;
+                    break;
+                case RoundEnd::OutOfBudget:
+                    break;
             }
-            if (end != RoundEnd::OutOfBudget) {
-                break;
+            if (Clock::now() >= end) {
+                result.outOfTime = true;
+                return;
             }
         }
+        if (!played) {
+            return;  // every round played out every position it keeps
+        }
     }
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+}  // namespace
+
+SolveOptions PositionBudget(std::size_t positions) {
+    SolveOptions options;
+    options.maxStates = positions;
+    options.maxSeconds = 0.0;
+    return options;
+}
+
+SolveResult SolveLevel(const LevelGrid& level, const SolveOptions& options) {
+    const Clock::time_point started = Clock::now();
+    SolveResult result;
+    if (FiguresOnTheCells(level)) {
+        result.ruledOut = ProblemRulingOutAWin(level);
+    }
+    if (result.ruledOut) {
+        result.impossible = true;
+    } else if (FiguresOnTheCells(level)) {
+        Search search(level, options, result, started);
+        Play(search, options, started, result);
+    }
+    result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return result;
 }
 

@@ -8,7 +8,9 @@
 #
 # BIN_DIR holds grbsolve, grbsim, grblevel and the built Media folder. Each level is packed into
 # level 1 of a copy of that Media folder and solved from there, the way every grbsolve reads
-# levels. FOLDER may be assets/levels (the shipped levels) or a set under bench/levels.
+# levels. FOLDER may be assets/levels (the shipped levels) or a set under bench/levels. Without
+# options grbsolve has its default budget, a time; `--max-states N` gives every run the same
+# positions to play.
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then

@@ -1,4 +1,5 @@
 // grbsolve: finds a winning key script for a level and prints it in grbsim's script format.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -10,22 +11,26 @@
 #include "Files.h"
 #include "FolderChoice.h"
 #include "LevelFile.h"
+#include "LevelTexts.h"
 #include "ProgramArguments.h"
 #include "Solver.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: grbsolve [--media DIR] [--max-states N] [--max-bytes N[M|G]] [--weight W]\n"
-    "                [--handicap] [--trace] LEVEL\n"
+    "usage: grbsolve [--media DIR] [--seconds S] [--max-states N] [--max-bytes N[M|G]]\n"
+    "                [--weight W] [--handicap] [--trace] LEVEL\n"
     "  LEVEL is a level number, read from DIR/LEVEL.grb (the game's Media folder unless\n"
     "  named), or a level file: a .grb level file, or a .txt grid source or plain level text.\n"
     "  A level read from a file is written as level 1 in the script.\n"
-    "  --handicap    win with the key of every fifth player tick not heard\n"
+    "  --seconds     the time the search may take (default 5)\n"
+    "  --max-states  the positions the search may play instead, with no time limit unless\n"
+    "                --seconds is given too: the same answer on every machine and every run\n"
     "  --max-bytes   the memory the search may hold (default 256M)\n"
-    "  Prints the script; exits with 0 when solved, 1 when not decided (the position budget\n"
-    "  or the memory ran out), 3 when the level is proven impossible, 2 on bad arguments or\n"
-    "  an unreadable level.\n";
+    "  --handicap    win with the key of every fifth player tick not heard\n"
+    "  Prints the script; exits with 0 when solved, 1 when not decided (the time, the\n"
+    "  positions or the memory ran out), 3 when the level is proven impossible, 2 on bad\n"
+    "  arguments or an unreadable level.\n";
 
 // A count of bytes, "N", "NM" (mebibytes) or "NG" (gibibytes); nothing on anything else.
 std::optional<std::size_t> ParseBytes(const std::string& text) {
@@ -54,6 +59,21 @@ std::optional<std::size_t> ParseBytes(const std::string& text) {
     return static_cast<std::size_t>(value << shift);
 }
 
+// A number of seconds above 0; nothing on anything else.
+std::optional<double> ParseSeconds(const std::string& text) {
+    std::size_t end = 0;
+    double value = 0.0;
+    try {
+        value = std::stod(text, &end);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (end != text.size() || !(value > 0.0) || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 bool IsLevelFile(const std::filesystem::path& path) {
     const std::string extension = path.extension().string();
     std::error_code error;
@@ -66,6 +86,8 @@ bool IsLevelFile(const std::filesystem::path& path) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args = grb::ProgramArguments(argc, argv);
     grb::SolveOptions options;
+    bool seconds = false;
+    bool states = false;
     // The data the game reads, found from the program's own place unless named.
     std::filesystem::path media = grb::ChooseGameFolders()->DataFolder();
     int level = 0;
@@ -77,6 +99,19 @@ int main(int argc, char** argv) {
             media = grb::PathFromUtf8(args[++i]);
         } else if (arg == "--max-states" && hasValue) {
             options.maxStates = std::stoul(args[++i]);
+            if (options.maxStates == 0) {
+                std::cerr << "grbsolve: --max-states takes a count above 0\n";
+                return 2;
+            }
+            states = true;
+        } else if (arg == "--seconds" && hasValue) {
+            const std::optional<double> value = ParseSeconds(args[++i]);
+            if (!value) {
+                std::cerr << "grbsolve: --seconds takes a time above 0, as 5 or 0.5\n";
+                return 2;
+            }
+            options.maxSeconds = *value;
+            seconds = true;
         } else if (arg == "--max-bytes" && hasValue) {
             const std::optional<std::size_t> bytes = ParseBytes(args[++i]);
             if (!bytes) {
@@ -104,6 +139,9 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    if (states && !seconds) {
+        options.maxSeconds = 0.0;  // the count alone, for a reproducible run
+    }
     // A level file as named, or the level as the game reads it from its Media folder.
     const std::filesystem::path path =
         file.empty() ? media / (std::to_string(level) + ".grb") : file;
@@ -126,7 +164,12 @@ int main(int argc, char** argv) {
                           : result.impossible  ? "proven impossible"
                           : result.cancelled   ? "not decided (cancelled)"
                           : result.outOfMemory ? "not decided (memory limit reached)"
+                          : result.outOfTime   ? "not decided (time limit reached)"
                                                : "not decided (position budget spent)";
+    if (result.ruledOut) {
+        std::fprintf(stderr, "grbsolve: %s: %s\n", name.c_str(),
+                     grb::DescribeProblem(*result.ruledOut).c_str());
+    }
     std::fprintf(stderr,
                  "grbsolve: %s %s%s in %.2f s, %zu states, %zu key ticks, %.1f MiB at most\n",
                  name.c_str(), verdict, options.handicap ? " with the handicap" : "",

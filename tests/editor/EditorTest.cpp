@@ -40,6 +40,12 @@
 namespace grb::test {
 namespace {
 
+// The apple hangs over a gap two cells wide, which only an enemy below could bridge, and the
+// enemy is shut in a box: no win, and the digs along the floor leave the search more positions
+// than it plays out.
+const std::vector<std::string> kUndecidedLevel = {"^", "^.......................###",
+                                                  "^P........*.............#E#", "#########..#"};
+
 class EditorTest : public QObject {
     Q_OBJECT
 
@@ -558,33 +564,42 @@ private slots:
     }
 
     // The proof says what is known: a win (with the margin a hesitating player has), no win
-    // at all, or no answer within the search's limits; the bar shows only while it searches.
+    // at all, or no answer within the search's limits; the bar shows only while it searches,
+    // and «Искать дольше» only beside an answer that ran out of time.
     void ProofSaysWhatIsKnown() {
         const std::string floor(kColumns, 'H');
+        constexpr std::size_t kMemory = 256u << 20;
         const struct {
             const char* name;
             std::vector<std::string> rows;
-            std::size_t maxStates;
+            std::size_t maxStates;  // 0: no limit
+            double maxSeconds;      // 0: no limit
             std::size_t maxBytes;
             const char* status;
             const char* margin;
         } cases[] = {
-            {"an easy walk", kWalkLevel, 3'000'000, 256u << 20,
+            {"an easy walk", kWalkLevel, 3'000'000, 0.0, kMemory,
              "Уровень проходим:", "проходим с запасом"},
             {"a race won only without a lost key",
              {"....^", "....^", "P*..^...E", floor},
              3'000'000,
-             256u << 20,
+             0.0,
+             kMemory,
              "Уровень проходим:",
              "только без ошибок —"},
-            {"an apple no ladder reaches",
-             {"^.......", "^....*..", "^P...#..", floor},
+            // The enemy reaches the ladder a step before the player: only the search tells.
+            {"a race lost by a step",
+             {"....^", "....^", "P*..^.E", floor},
              3'000'000,
-             256u << 20,
+             0.0,
+             kMemory,
              "Уровень не пройти: это доказано.",
              ""},
-            {"a budget too small", kHopelessLevel, 2000, 256u << 20, "Не решено: весь бюджет", ""},
-            {"memory too small", kWalkLevel, 3'000'000, 64u << 10,
+            {"a budget too small", kUndecidedLevel, 2000, 0.0, kMemory, "Не решено: весь бюджет",
+             ""},
+            {"a time too short", kUndecidedLevel, 0, 0.2, kMemory,
+             "Не решено: за отведённые 0,20 с выигрыш не найден (просмотрено позиций: ", ""},
+            {"memory too small", kWalkLevel, 3'000'000, 0.0, 64u << 10,
              "Не решено: поиску не хватило памяти", ""},
         };
         for (const auto& c : cases) {
@@ -592,6 +607,7 @@ private slots:
             BoardCanvas canvas(model);
             ProofPanel panel(model, canvas);
             panel.runner().options().maxStates = c.maxStates;
+            panel.runner().options().maxSeconds = c.maxSeconds;
             panel.runner().options().maxBytes = c.maxBytes;
             model.Replace({Grid(c.rows), true}, QStringLiteral("уровень"));
             QSignalSpy finished(&panel, &ProofPanel::proofFinished);
@@ -605,13 +621,149 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(c.name),
                                                              panel.marginLabel()->text())));
             QVERIFY(panel.progressBar()->isHidden());
+            const bool outOfTime = c.maxSeconds > 0.0;
+            QCOMPARE(!panel.longerButton()->isHidden(), outOfTime);
             // Changed and changed back, the level is the one proven: the same answer shows.
             model.Paint(20, 15, Tool::Apple);
             QVERIFY(panel.status()->text().contains(QStringLiteral("изменён после проверки")));
+            QVERIFY(panel.longerButton()->isHidden());
             model.undoStack()->undo();
             QCOMPARE(panel.status()->text(), status);
             QVERIFY(panel.progressBar()->isHidden());
+            QCOMPARE(!panel.longerButton()->isHidden(), outOfTime);
         }
+    }
+
+    // A level the checks prove hopeless is answered at once, with the checks' reason and no
+    // search; the window's own proof before saving does not wait for one either.
+    void RulesOutAHopelessLevelAtOnce() {
+        const struct {
+            const char* name;
+            std::vector<std::string> rows;
+            int apples;  // -1: the board's
+            const char* status;
+        } cases[] = {
+            {"an apple walled in", kHopelessLevel, -1,
+             "Уровень не пройти: до яблока не добраться (столбец 6, строка 3). Это показывают "
+             "проверки уровня, без поиска."},
+            {"more apples counted than there are",
+             {"^.......", "^.......", "^P..*.*."},
+             3,
+             "Уровень не пройти: число яблок уровня — 3, а на поле их 2. Скрытая лестница никогда "
+             "не появится. Это показывают проверки уровня, без поиска."},
+        };
+        for (const auto& c : cases) {
+            LevelModel model;
+            BoardCanvas canvas(model);
+            ProofPanel panel(model, canvas);
+            model.Replace({Grid(c.rows), c.apples < 0}, QStringLiteral("уровень"));
+            if (c.apples >= 0) {
+                model.SetAppleCount(c.apples);
+            }
+            QSignalSpy finished(&panel, &ProofPanel::proofFinished);
+            panel.Prove();
+            QVERIFY2(!panel.runner().running(), c.name);
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(finished.at(0).at(0).toBool(), false);
+            QCOMPARE(panel.status()->text(), QString::fromUtf8(c.status));
+            QVERIFY(panel.progressBar()->isHidden());
+            QVERIFY(panel.longerButton()->isHidden());
+            QVERIFY(panel.marginLabel()->text().isEmpty());
+        }
+        EditorWindow window({});
+        window.requireProofAction()->setChecked(true);
+        window.model().Replace({Grid(kHopelessLevel), true}, QStringLiteral("уровень"));
+        AnswerNextMessage(QStringLiteral("OK"));
+        QVERIFY(!window.SaveTo(folder_.filePath(QStringLiteral("hopeless.grb"))));
+        QVERIFY(!window.proof()->runner().running());
+        window.requireProofAction()->setChecked(false);
+    }
+
+    // A new level or one opened has not been proven, even when its board is the one proven
+    // last; a search still under way for the last level is dropped with it.
+    void ForgetsTheProofOfTheLevelBefore() {
+        const QString path = folder_.filePath(QStringLiteral("walk.grb"));
+        {
+            LevelModel saved;
+            saved.Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+            QVERIFY(!saved.Save(path));
+        }
+        const struct {
+            const char* name;
+            std::function<void(LevelModel&)> replace;
+        } cases[] = {
+            {"a new level", [](LevelModel& model) { model.NewLevel(); }},
+            {"the same board opened", [&path](LevelModel& model) { QVERIFY(!model.Open(path)); }},
+        };
+        const QString unproven = QStringLiteral("Проходимость не проверена (F7).");
+        for (const auto& c : cases) {
+            LevelModel model;
+            BoardCanvas canvas(model);
+            ProofPanel panel(model, canvas);
+            model.Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+            QSignalSpy finished(&panel, &ProofPanel::proofFinished);
+            panel.Prove();
+            QVERIFY(finished.wait(20000));
+            QTRY_VERIFY_WITH_TIMEOUT(!panel.runner().running(), 20000);  // the margin too
+            QVERIFY(panel.CurrentMargin() != nullptr);
+            c.replace(model);
+            QVERIFY2(panel.status()->text() == unproven, c.name);
+            QCOMPARE(panel.CurrentProof(), nullptr);
+            QCOMPARE(panel.CurrentMargin(), nullptr);
+            QVERIFY(panel.marginLabel()->text().isEmpty());
+            QVERIFY(panel.scriptView()->toPlainText().isEmpty());
+
+            // A long search of another level, then the switch: no answer comes from it.
+            model.Replace({Grid(kUndecidedLevel), true}, QStringLiteral("уровень"));
+            panel.runner().options().maxSeconds = 60.0;
+            finished.clear();
+            panel.Prove();
+            QVERIFY(panel.runner().running());
+            c.replace(model);
+            QVERIFY(!panel.runner().running());
+            QCOMPARE(panel.status()->text(), unproven);
+            QVERIFY(panel.progressBar()->isHidden());
+            QVERIFY(!finished.wait(300));
+            QCOMPARE(panel.status()->text(), unproven);
+        }
+    }
+
+    // «Искать дольше» searches again with twice the time of the answer beside it, and twice
+    // that on the next press; the bar tells the share of the time spent as it goes.
+    void SearchesLongerOnRequest() {
+        LevelModel model;
+        BoardCanvas canvas(model);
+        ProofPanel panel(model, canvas);
+        panel.runner().options().maxSeconds = 0.1;
+        model.Replace({Grid(kUndecidedLevel), true}, QStringLiteral("уровень"));
+        QSignalSpy finished(&panel, &ProofPanel::proofFinished);
+        QSignalSpy progress(&panel.runner(), &ProofRunner::progress);
+        panel.Prove();
+        QVERIFY(panel.progressBar()->format().contains(QStringLiteral("времени")));
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!progress.isEmpty());
+        int last = 0;
+        for (const QList<QVariant>& told : progress) {
+            QVERIFY(told.at(0).toInt() >= last && told.at(0).toInt() <= 100);
+            last = told.at(0).toInt();
+        }
+        for (const char* limit : {"0,20 с", "0,40 с"}) {
+            QVERIFY(!panel.longerButton()->isHidden());
+            QTest::mouseClick(panel.longerButton(), Qt::LeftButton);
+            QVERIFY(panel.runner().running());
+            QVERIFY(panel.longerButton()->isHidden());
+            QVERIFY(finished.wait(30000));
+            const QString status = panel.status()->text();
+            QVERIFY2(
+                status.startsWith(QStringLiteral("Не решено: за отведённые %1 выигрыш не найден")
+                                      .arg(QString::fromUtf8(limit))),
+                qPrintable(status));
+        }
+        // A fresh search has the time the editor gives every search.
+        panel.Prove();
+        QVERIFY(finished.wait(30000));
+        QVERIFY2(panel.status()->text().contains(QStringLiteral("0,10 с")),
+                 qPrintable(panel.status()->text()));
     }
 
     // With proofs required, a level without a win is not saved.

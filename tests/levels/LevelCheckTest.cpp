@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,6 +140,97 @@ TEST(CheckLevel, RejectsAnAppleCountOtherThanTheBoards) {
     grid.apples = 2;
     EXPECT_EQ(CheckLevel(grid),
               std::vector<std::string>{"Число яблок уровня — 2, а на поле их 1."});
+}
+
+// The problems that prove no win exists, and those the checks report that do not: a player
+// may stand on an enemy's head, dig from inside a hole, or need fewer apples than the board
+// holds.
+TEST(ProblemRulingOutAWin, OnlyWhereNoPlayWins) {
+    using Kind = CheckProblem;
+    // An apple beyond a gap two cells wide: only an enemy in the gap could hold the player on
+    // the way, and `enemy` is one shut in a box at the other end of the floor.
+    const auto gap = [](const char* enemy) {
+        return std::vector<std::string>{"^", std::string("^.......................###"),
+                                        std::string("^P........*.............") + enemy,
+                                        "#########..#"};
+    };
+    // Floors two bricks thick under the walk, over a room with the second apple and the way
+    // out: a hole dug from inside another hole gets down there.
+    const std::vector<std::string> doubleFloor = {"......#^#", "P.*...#^#", "#######^#",
+                                                  "#######^#", "###.*..^#"};
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        int apples;  // the level's apple count; -1: the board's
+        std::optional<LevelProblem> problem;
+        bool checksSayUnreachable;  // FindLevelProblems reports an unreachable apple
+    } cases[] = {
+        {"apple walled in",
+         {"^.......", "^.......", "^P..#*#."},
+         -1,
+         LevelProblem{Kind::AppleUnreachable, 5, 2},
+         true},
+        {"player walled in, enemies outside",
+         {"^.......", "^.###...", "^.#P#...", "^.###.*E"},
+         -1,
+         LevelProblem{Kind::AppleUnreachable, 6, 3},
+         true},
+        {"apple beyond a gap", gap("###"), -1, LevelProblem{Kind::AppleUnreachable, 10, 2}, true},
+        {"apple beyond a gap an enemy may fill", gap("#E#"), -1, std::nullopt, true},
+        {"apple under a floor two bricks thick", doubleFloor, -1, std::nullopt, true},
+        {"way out beyond a wall",
+         {".....^..", ".....^..", "P.*.#^.."},
+         -1,
+         LevelProblem{Kind::WayOutUnreachable},
+         false},
+        {"no hidden ladder in the top row",
+         {"........", "^.......", "^P..*..."},
+         -1,
+         LevelProblem{Kind::NoHiddenLadderOnTop},
+         false},
+        {"no apple", {"^.......", "^.......", "^P......"}, -1, LevelProblem{Kind::NoApples}, false},
+        // The count never comes down to 0 from above the apples there are, nor from 0.
+        {"count above the board",
+         {"^.......", "^.......", "^P..*.*."},
+         3,
+         LevelProblem{Kind::AppleCountDiffers, -1, -1, 3, 2},
+         false},
+        {"count of none",
+         {"^.......", "^.......", "^P..*.*."},
+         0,
+         LevelProblem{Kind::AppleCountDiffers, -1, -1, 0, 2},
+         false},
+        // One apple of two shows the ladder, and one is reached.
+        {"count below the board, one apple walled in",
+         {"^.......", "^.......", "^P*.#*#."},
+         1,
+         std::nullopt,
+         true},
+        {"every apple needed, one walled in",
+         {"^.......", "^.......", "^P*.#*#."},
+         -1,
+         LevelProblem{Kind::AppleUnreachable, 5, 2},
+         true},
+        // The ladder showing from the start is the way out, the apples aside.
+        {"ladder in the top row", {"H.......", "H.......", "HP......"}, 0, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelGrid grid = Grid(c.rows);
+        if (c.apples >= 0) {
+            grid.apples = c.apples;
+        }
+        EXPECT_EQ(ProblemRulingOutAWin(grid), c.problem);
+        const std::vector<LevelProblem> found = FindLevelProblems(grid);
+        EXPECT_EQ(std::any_of(found.begin(), found.end(),
+                              [](const LevelProblem& p) {
+                                  return p.kind == CheckProblem::AppleUnreachable;
+                              }),
+                  c.checksSayUnreachable);
+    }
+    LevelGrid withoutPlayer = Grid({"........", "^.......", "^P..*..."});
+    withoutPlayer.playerX = withoutPlayer.playerY = kNoPlayer;
+    EXPECT_EQ(ProblemRulingOutAWin(withoutPlayer), std::nullopt);
 }
 
 // Hidden ladders are passed through before the last apple; the revealed ladder is climbed.

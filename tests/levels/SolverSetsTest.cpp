@@ -1,6 +1,7 @@
-// The solver on the two sets of levels kept for measuring it (bench/levels): every level known
-// to be winnable is won with the default options and grbsim agrees, and every level known to
-// have no win is proven impossible. The sets' figures (time, memory) are
+// The solver on the sets of levels kept for measuring it (bench/levels): on the tuning set and
+// the first held-out set every level known to be winnable is won within a budget of positions
+// and grbsim agrees, and every level known to have no win is proven impossible; on all three,
+// the level checks rule out no level known to be winnable. The sets' figures (time, memory) are
 // scripts/solver-figures.sh's; here only the verdicts count.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelCheck.h"
 #include "LevelFixture.h"
 #include "LevelPacker.h"
 #include "Messages.h"
@@ -24,18 +26,22 @@ namespace fs = std::filesystem;
 
 const fs::path kSets = Utf8Path(GRB_LEVELS_DIR) / ".." / ".." / "bench" / "levels";
 
+// Positions each level may cost: a count, not a time, so that the verdicts are the same on a
+// slow machine or build.
+constexpr std::size_t kBudget = 3'000'000;
+
 struct SetLevel {
     std::string set;
     std::string name;
     bool winnable;
 };
 
-// The levels of both sets as their outcomes.list lists them: "NAME winnable" or
+// The levels of `sets` as their outcomes.list lists them: "NAME winnable" or
 // "NAME impossible"; '#' starts a comment line, and a level whose outcome is not known
 // ("NAME unknown") is left out.
-std::vector<SetLevel> SetLevels() {
+std::vector<SetLevel> SetLevels(const std::vector<std::string>& sets) {
     std::vector<SetLevel> levels;
-    for (const char* set : {"tuning", "heldout"}) {
+    for (const std::string& set : sets) {
         std::istringstream lines(ReadFile(kSets / set / "outcomes.list"));
         std::string line;
         while (std::getline(lines, line)) {
@@ -68,7 +74,7 @@ protected:
 TEST_P(SolveSetLevel, VerdictAsKnown) {
     const SetLevel& level = GetParam();
     const LevelGrid grid = ParseLevelSource(ReadFile(kSets / level.set / (level.name + ".txt")));
-    const SolveResult result = SolveLevel(grid, SolveOptions{});
+    const SolveResult result = SolveLevel(grid, PositionBudget(kBudget));
     if (!level.winnable) {
         EXPECT_TRUE(result.impossible)
             << "not settled after " << result.statesExplored << " positions";
@@ -86,12 +92,28 @@ TEST_P(SolveSetLevel, VerdictAsKnown) {
     EXPECT_EQ(ended, std::vector<LevelOutcome>{LevelOutcome::Won});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, SolveSetLevel, ::testing::ValuesIn(SetLevels()),
+// The second held-out set has winnable levels that take more than this budget, and one won
+// only at another weight: it is measured by the figures alone.
+INSTANTIATE_TEST_SUITE_P(Sets, SolveSetLevel, ::testing::ValuesIn(SetLevels({"tuning", "heldout"})),
                          [](const auto& test) {
                              std::string name = test.param.set + "_" + test.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The checks' proof that no win exists must never be wrong: no level known to be winnable is
+// ruled out, whatever the set.
+TEST(SetLevels, NoWinnableLevelIsRuledOut) {
+    const std::vector<SetLevel> levels = SetLevels({"tuning", "heldout", "heldout2"});
+    ASSERT_FALSE(levels.empty());
+    for (const SetLevel& level : levels) {
+        const LevelGrid grid =
+            ParseLevelSource(ReadFile(kSets / level.set / (level.name + ".txt")));
+        if (level.winnable) {
+            EXPECT_EQ(ProblemRulingOutAWin(grid), std::nullopt) << level.set << "/" << level.name;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace grb::test

@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Positions one level may cost; the hardest shipped level takes well under half of it.
+// Positions one level may cost; the hardest shipped level takes well under half of it. The
+// tests count positions, not time, so that a verdict is the same on a slow machine or build.
 constexpr std::size_t kBudget = 3'000'000;
 
 // How each level ended while the script played, from a fresh start.
@@ -85,8 +86,7 @@ class SolveShippedLevel : public SolverWithMedia, public ::testing::WithParamInt
 
 TEST_P(SolveShippedLevel, WinsAndGrbsimAgrees) {
     const int level = GetParam();
-    SolveOptions options;
-    options.maxStates = kBudget;
+    const SolveOptions options = PositionBudget(kBudget);
     const SolveResult result = SolveLevel(ShippedGrid(level), options);
     ASSERT_TRUE(result.solved) << "no win after " << result.statesExplored << " positions";
     EXPECT_FALSE(result.impossible);
@@ -100,27 +100,42 @@ INSTANTIATE_TEST_SUITE_P(Built, SolveShippedLevel, ::testing::ValuesIn(ShippedLe
 // A floor of ladders under the walk: nothing can be dug, so a level on it has few positions.
 const std::string kLadderFloor(kColumns, 'H');
 
-// Proven impossible only where every position was played out. The fixtures below have a
-// handful of positions, or a win the board without enemies calls a dead end, or more positions
-// than the budget plays.
-TEST(Solver, ProvesImpossibleOnlyWhereNoWinExists) {
+// No win, and more positions than a budget here plays: the apple hangs over a gap two cells
+// wide, which only an enemy below could bridge, and the enemy is shut in a box of brick.
+const std::vector<std::string> kUndecidedLevel = {"^", "^.......................###",
+                                                  "^P........*.............#E#", "#########..#"};
+
+// Proven impossible only where no win exists: at once where the level checks rule a win out,
+// else where every position was played out. The fixtures below are settled by the checks, or
+// have a handful of positions, or a win the checks' board without enemies and holes calls a
+// dead end, or more positions than the budget plays. grbsim plays each win found.
+TEST_F(SolverWithMedia, ProvesImpossibleOnlyWhereNoWinExists) {
+    enum class Verdict { Won, ByTheChecks, ByTheSearch, Undecided };
     const struct {
         const char* name;
         std::vector<std::string> rows;
         std::size_t maxStates;
-        bool impossible;
-        bool solved;
+        Verdict verdict;
     } cases[] = {
         {"apple on a ledge no ladder reaches",
          {"^.......", "^....*..", "^P...#..", kLadderFloor},
          kBudget,
-         true,
-         false},
+         Verdict::ByTheChecks},
         {"player walled in",
          {"^.......", "^.###...", "^.#P#...", "^.###.*."},
          kBudget,
-         true,
-         false},
+         Verdict::ByTheChecks},
+        // Digging into the brick below would open more positions than any budget plays.
+        {"apple walled in over brick",
+         {"^.......", "^.......", "^P..#*#."},
+         kBudget,
+         Verdict::ByTheChecks},
+        // The enemy reaches the ladder a step before the player: the checks cannot tell, since a
+        // player may stand on an enemy's head.
+        {"a race lost by a step",
+         {"....^", "....^", "P*..^.E", kLadderFloor},
+         kBudget,
+         Verdict::ByTheSearch},
         // The only way to the apple and back is over the head of the enemy caught in the gap;
         // on the board without enemies the gap is a pit, and every position a dead end.
         {"a win over an enemy's head",
@@ -135,22 +150,33 @@ TEST(Solver, ProvesImpossibleOnlyWhereNoWinExists) {
           "^###########################", "^P...E....*#################",
           "#HHH#.#HHHH#################"},
          kBudget,
-         false,
-         true},
-        // Digging into the brick below opens more positions than any budget plays.
-        {"apple walled in over brick", {"^.......", "^.......", "^P..#*#."}, kBudget, false, false},
-        {"winnable, budget too small", {}, 20'000, false, false},
+         Verdict::Won},
+        // The room under the floor two bricks thick is reached by a hole dug from inside
+        // another: the checks' moves, which never leave one hole for another, miss it.
+        {"a win through a floor two bricks thick",
+         {"......#^#", "P.*...#^#", "#######^#", "#######^#", "###.*..^#"},
+         kBudget,
+         Verdict::Won},
+        {"no win, too many positions", kUndecidedLevel, 200'000, Verdict::Undecided},
+        {"winnable, budget too small", {}, 20'000, Verdict::Undecided},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SolveOptions options;
-        options.maxStates = c.maxStates;
-        const SolveResult result =
-            SolveLevel(c.rows.empty() ? ShippedGrid(22) : Grid(c.rows), options);
-        EXPECT_EQ(result.impossible, c.impossible);
-        EXPECT_EQ(result.solved, c.solved);
-        if (result.impossible) {
+        const LevelGrid grid = c.rows.empty() ? ShippedGrid(22) : Grid(c.rows);
+        const SolveResult result = SolveLevel(grid, PositionBudget(c.maxStates));
+        EXPECT_EQ(result.solved, c.verdict == Verdict::Won);
+        EXPECT_EQ(result.impossible,
+                  c.verdict == Verdict::ByTheChecks || c.verdict == Verdict::ByTheSearch);
+        EXPECT_EQ(result.ruledOut.has_value(), c.verdict == Verdict::ByTheChecks);
+        if (c.verdict == Verdict::ByTheChecks) {
+            EXPECT_EQ(result.statesExplored, 0u);
+        }
+        if (c.verdict == Verdict::ByTheSearch) {
             EXPECT_LT(result.statesExplored, c.maxStates / 10) << "settled with budget to spare";
+        }
+        if (result.solved) {
+            PutAsLevelOne(grid);
+            EXPECT_TRUE(GrbsimWins(1, result.keys));
         }
         EXPECT_FALSE(result.outOfMemory);
     }
@@ -161,7 +187,7 @@ TEST(Solver, ProvesImpossibleOnlyWhereNoWinExists) {
 TEST(Solver, StopsAtTheMemoryLimit) {
     for (const std::size_t limit : {std::size_t{64} << 10, std::size_t{4} << 20}) {
         SCOPED_TRACE(limit);
-        SolveOptions options;
+        SolveOptions options = PositionBudget(kBudget);
         options.maxBytes = limit;
         const SolveResult result = SolveLevel(ShippedGrid(22), options);
         EXPECT_TRUE(result.outOfMemory);
@@ -178,7 +204,7 @@ TEST(Solver, StopsAtTheMemoryLimit) {
 TEST_F(SolverWithMedia, HandicappedWinLeavesEveryFifthTickWithoutAKey) {
     for (const int level : {1, 12, 22}) {
         SCOPED_TRACE(level);
-        SolveOptions options;
+        SolveOptions options = PositionBudget(kBudget);
         options.handicap = true;
         const SolveResult result = SolveLevel(ShippedGrid(level), options);
         ASSERT_TRUE(result.solved);
@@ -193,7 +219,7 @@ TEST_F(SolverWithMedia, HandicappedWinLeavesEveryFifthTickWithoutAKey) {
 // tick: the handicap has no win, and the exact search shows it.
 TEST_F(SolverWithMedia, ARaceWonOnlyWithoutAMistakeFailsTheHandicap) {
     const LevelGrid grid = Grid({"....^", "....^", "P*..^...E", kLadderFloor});
-    SolveOptions options;
+    SolveOptions options = PositionBudget(kBudget);
     const SolveResult plain = SolveLevel(grid, options);
     ASSERT_TRUE(plain.solved);
     PutAsLevelOne(grid);
@@ -227,10 +253,50 @@ TEST(Solver, FollowsTheLevelsOwnAppleCount) {
         if (c.apples >= 0) {
             grid.apples = c.apples;
         }
-        SolveOptions options;
-        options.maxStates = 200'000;
-        EXPECT_EQ(SolveLevel(grid, options).solved, c.winnable);
+        EXPECT_EQ(SolveLevel(grid, PositionBudget(200'000)).solved, c.winnable);
     }
+}
+
+// More budget does not make a level slower to win: the rounds run in passes, the first one the
+// same whatever the budget beyond it. Shipped level 50 is won by the second round in a few
+// thousand positions, after the first round has spent its share of the first pass.
+TEST(Solver, MoreBudgetDoesNotDelayAWin) {
+    const LevelGrid grid = ShippedGrid(50);
+    const SolveResult some = SolveLevel(grid, PositionBudget(10'000'000));
+    const SolveResult more = SolveLevel(grid, PositionBudget(40'000'000));
+    ASSERT_TRUE(some.solved);
+    ASSERT_TRUE(more.solved);
+    EXPECT_EQ(more.statesExplored, some.statesExplored);
+    EXPECT_EQ(more.keys, some.keys);
+}
+
+// A time limit stops the search undecided, telling on the way the share of the time spent.
+TEST(Solver, StopsAtTheTimeLimit) {
+    SolveOptions options;
+    options.maxSeconds = 0.05;
+    std::vector<double> told;
+    options.progress = [&](double spent, std::size_t) { told.push_back(spent); };
+    const SolveResult result = SolveLevel(Grid(kUndecidedLevel), options);
+    EXPECT_TRUE(result.outOfTime);
+    EXPECT_FALSE(result.solved);
+    EXPECT_FALSE(result.impossible);
+    EXPECT_FALSE(result.outOfMemory);
+    EXPECT_TRUE(result.keys.empty());
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GE(told.front(), 0.0);
+    EXPECT_LE(told.back(), 1.0);
+}
+
+// Under the default time limit the rounds before the exact one end as soon as they have played
+// out what they keep, and leave it their time: it still proves a small level impossible.
+TEST(Solver, ProvesImpossibleWithinTheTimeLimit) {
+    SolveOptions options;
+    options.handicap = true;
+    const SolveResult result =
+        SolveLevel(Grid({"....^", "....^", "P*..^...E", kLadderFloor}), options);
+    EXPECT_TRUE(result.impossible);
+    EXPECT_FALSE(result.outOfTime);
 }
 
 // A search stopped from outside says so and has no keys.
@@ -239,7 +305,7 @@ TEST(Solver, StopsWhenCancelled) {
     std::size_t told = 0;
     SolveOptions options;
     options.cancel = &cancel;
-    options.progress = [&](std::size_t) {
+    options.progress = [&](double, std::size_t) {
         ++told;
         cancel = true;
     };
