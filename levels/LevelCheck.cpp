@@ -204,7 +204,22 @@ std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid) {
         return problems;  // the ways depend on where he starts
     }
 
-    const std::vector<bool> before = ReachableCells(cells, {Index(playerColumn, playerRow)});
+    // Only what no play reaches is remarked on, so the checks never contradict a proof: the
+    // ways are those of the generous moves, a player who may do more than the game lets him.
+    GenerousMoves moves(grid);
+    const std::vector<int> start = {Index(playerColumn, playerRow)};
+    std::vector<bool> before;
+    std::vector<bool> after;
+    for (bool grew = true; grew;) {
+        before.assign(kColumns * kRows, false);
+        after.assign(kColumns * kRows, false);
+        grew = moves.Spread(start, false, before);
+        // The way out opens where the last apple is taken, which may be any of them.
+        if (!apples.empty() &&
+            std::all_of(apples.begin(), apples.end(), [&](int apple) { return before[apple]; })) {
+            grew = moves.Spread(apples, true, after) || grew;
+        }
+    }
     bool allApples = !apples.empty();
     for (const int apple : apples) {
         if (!before[apple]) {
@@ -212,13 +227,10 @@ std::vector<LevelProblem> FindLevelProblems(const LevelGrid& grid) {
             problems.push_back({CheckProblem::AppleUnreachable, apple / kRows, apple % kRows});
         }
     }
-    // The way out opens where the last apple is taken, which may be any of them.
     if (allApples && !exits.empty()) {
-        const std::vector<bool> after = ReachableCells(RevealedBoard(cells), apples);
-        bool out = false;
-        for (const int exit : exits) {
-            out = out || after[exit];
-        }
+        const bool out = std::any_of(exits.begin(), exits.end(), [&](int exit) {
+            return after[exit] && moves.IsLadder(exit / kRows, 0, true);
+        });
         if (!out) {
             problems.push_back({CheckProblem::WayOutUnreachable});
         }

@@ -176,8 +176,9 @@ TEST(ProblemRulingOutAWin, OnlyWhereNoPlayWins) {
          LevelProblem{Kind::AppleUnreachable, 6, 3},
          true},
         {"apple beyond a gap", gap("###"), -1, LevelProblem{Kind::AppleUnreachable, 10, 2}, true},
-        {"apple beyond a gap an enemy may fill", gap("#E#"), -1, std::nullopt, true},
-        {"apple under a floor two bricks thick", doubleFloor, -1, std::nullopt, true},
+        // Where a play may win, the checks do not say the apple cannot be reached.
+        {"apple beyond a gap an enemy may fill", gap("#E#"), -1, std::nullopt, false},
+        {"apple under a floor two bricks thick", doubleFloor, -1, std::nullopt, false},
         {"way out beyond a wall",
          {".....^..", ".....^..", "P.*.#^.."},
          -1,
