@@ -59,8 +59,8 @@ std::optional<std::size_t> ParseBytes(const std::string& text) {
     return static_cast<std::size_t>(value << shift);
 }
 
-// A number of seconds above 0; nothing on anything else.
-std::optional<double> ParseSeconds(const std::string& text) {
+// A number above 0 (seconds, a weight); nothing on anything else.
+std::optional<double> ParsePositive(const std::string& text) {
     std::size_t end = 0;
     double value = 0.0;
     try {
@@ -98,14 +98,17 @@ int main(int argc, char** argv) {
         if (arg == "--media" && hasValue) {
             media = grb::PathFromUtf8(args[++i]);
         } else if (arg == "--max-states" && hasValue) {
-            options.maxStates = std::stoul(args[++i]);
+            const std::string& count = args[++i];
+            const bool digits = !count.empty() && count.size() <= 12 &&
+                                count.find_first_not_of("0123456789") == std::string::npos;
+            options.maxStates = digits ? std::stoul(count) : 0;
             if (options.maxStates == 0) {
                 std::cerr << "grbsolve: --max-states takes a count above 0\n";
                 return 2;
             }
             states = true;
         } else if (arg == "--seconds" && hasValue) {
-            const std::optional<double> value = ParseSeconds(args[++i]);
+            const std::optional<double> value = ParsePositive(args[++i]);
             if (!value) {
                 std::cerr << "grbsolve: --seconds takes a time above 0, as 5 or 0.5\n";
                 return 2;
@@ -120,7 +123,12 @@ int main(int argc, char** argv) {
             }
             options.maxBytes = *bytes;
         } else if (arg == "--weight" && hasValue) {
-            options.weight = std::stod(args[++i]);
+            const std::optional<double> weight = ParsePositive(args[++i]);
+            if (!weight) {
+                std::cerr << "grbsolve: --weight takes a number above 0, as 1.5\n";
+                return 2;
+            }
+            options.weight = *weight;
         } else if (arg == "--handicap") {
             options.handicap = true;
         } else if (arg == "--trace") {
@@ -129,7 +137,7 @@ int main(int argc, char** argv) {
             file = grb::PathFromUtf8(arg);
         } else if (level == 0 && file.empty() && !arg.empty() &&
                    arg.find_first_not_of("0123456789") == std::string::npos) {
-            level = std::stoi(arg);
+            level = arg.size() <= 5 ? std::stoi(arg) : 0;
         } else {
             std::cerr << kUsage;
             return 2;

@@ -56,6 +56,8 @@ TEST(Grbsolve, BudgetFromTheCommandLine) {
         {"--seconds 0 walk.txt", 2, "--seconds takes a time above 0"},
         {"--seconds 5s walk.txt", 2, "--seconds takes a time above 0"},
         {"--max-states 0 walk.txt", 2, "--max-states takes a count above 0"},
+        {"--max-states abc walk.txt", 2, "--max-states takes a count above 0"},
+        {"--weight heavy walk.txt", 2, "--weight takes a number above 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
