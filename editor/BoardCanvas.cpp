@@ -173,6 +173,18 @@ void BoardCanvas::ShowPlay(const QImage& image) {
     update();
 }
 
+void BoardCanvas::CentreOn(int column, int row) {
+    QScrollArea* area = ScrollArea();
+    if (area == nullptr) {
+        return;
+    }
+    const QRect board = BoardRect();
+    const int cell = kCellSize * zoom();
+    area->ensureVisible(board.left() + column * cell + cell / 2,
+                        board.top() + row * cell + cell / 2, area->viewport()->width() / 2,
+                        area->viewport()->height() / 2);
+}
+
 void BoardCanvas::Highlight(int column, int row) {
     highlight_ = QPoint(column, row);
     highlightTimer_.start(kHighlightMs);

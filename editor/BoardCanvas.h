@@ -73,6 +73,8 @@ public:
 
     // Marks a cell for a moment, as the checks panel points at it.
     void Highlight(int column, int row);
+    // In a scroll area, scrolls so that the cell shows, in the middle where the board allows.
+    void CentreOn(int column, int row);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUndoGroup>
 
 #include "EditorTexts.h"
@@ -111,6 +112,17 @@ EditorWindow::EditorWindow(std::filesystem::path media, QWidget* parent)
     connect(&model_, &LevelModel::changed, this, [this] {
         UpdateTitle();
         ShowCell(hovered_.x(), hovered_.y());  // what the pointer's cell holds now
+    });
+    // Another level in the editor: zoomed larger than the window, the view opens on its player,
+    // not on the sky at its top left. Once the board is laid out at its size.
+    connect(&model_, &LevelModel::documentReplaced, this, [this] {
+        canvas_->SetSelection({});
+        QTimer::singleShot(0, this, [this] {
+            if (model_.hasPlayer()) {
+                canvas_->CentreOn(model_.grid().playerX / kCellSize,
+                                  model_.grid().playerY / kCellSize);
+            }
+        });
     });
     UpdateTitle();
     ShowCell(-1, -1);

@@ -92,6 +92,26 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     stopReplay_ = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { replayer_.Stop(); });
     stopReplay_->setContext(Qt::WindowShortcut);
     stopReplay_->setEnabled(false);
+    // While a replay is shown: the space bar holds it and lets it go on, the right arrow plays
+    // one tick and holds.
+    pauseReplay_ = new QAction(tr("Па&уза"), this);
+    pauseReplay_->setShortcut(QKeySequence(Qt::Key_Space));
+    pauseReplay_->setShortcutContext(Qt::WindowShortcut);
+    pauseReplay_->setCheckable(true);
+    pauseReplay_->setToolTip(tr("Остановить показ на этом ходу и продолжить (пробел)"));
+    stepReplay_ = new QAction(tr("&Шаг"), this);
+    stepReplay_->setShortcut(QKeySequence(Qt::Key_Right));
+    stepReplay_->setShortcutContext(Qt::WindowShortcut);
+    stepReplay_->setToolTip(tr("Показать один следующий ход (стрелка вправо)"));
+    addAction(pauseReplay_);
+    addAction(stepReplay_);
+    pauseReplay_->setEnabled(false);
+    stepReplay_->setEnabled(false);
+    connect(pauseReplay_, &QAction::toggled, this, [this](bool on) { replayer_.SetPaused(on); });
+    connect(stepReplay_, &QAction::triggered, this, [this] {
+        replayer_.Step();
+        pauseReplay_->setChecked(replayer_.paused());
+    });
 
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
@@ -131,6 +151,15 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     auto* replayRow = new QHBoxLayout;
     auto* replayButton = new QToolButton(this);
     replayButton->setDefaultAction(replay_);
+    // As wide for «Остановить показ» as for «Показать прохождение»: the panel, and the board
+    // beside it, do not move as a replay starts and ends.
+    {
+        const QFontMetrics metrics(replayButton->font());
+        const int shown = metrics.horizontalAdvance(replay_->text().remove(QLatin1Char('&')));
+        const int widest = std::max(
+            shown, metrics.horizontalAdvance(tr("Остановить &показ").remove(QLatin1Char('&'))));
+        replayButton->setMinimumWidth(replayButton->sizeHint().width() - shown + widest);
+    }
     replayRow->addWidget(replayButton);
     speed_ = new QComboBox(this);
     for (const int speed : {1, 2, 4, 8}) {
@@ -140,6 +169,14 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     replayRow->addWidget(speed_);
     replayRow->addStretch();
     layout->addLayout(replayRow);
+    auto* stepRow = new QHBoxLayout;
+    for (QAction* action : {pauseReplay_, stepReplay_}) {
+        auto* button = new QToolButton(this);
+        button->setDefaultAction(action);
+        stepRow->addWidget(button);
+    }
+    stepRow->addStretch();
+    layout->addLayout(stepRow);
     auto* saveRow = new QHBoxLayout;
     auto* saveButton = new QToolButton(this);
     saveButton->setDefaultAction(saveScript_);
@@ -162,15 +199,29 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
             [this](const QImage& board, int tick, int ticks) {
                 canvas_.ShowPlay(board);
                 status_->setText(
-                    tr("Показ прохождения: ход %1 из %2. Esc — остановить.").arg(tick).arg(ticks));
+                    replayer_.paused()
+                        ? tr("Показ прохождения на паузе: ход %1 из %2. Стрелка вправо — ещё "
+                             "ход, пробел — дальше, Esc — остановить.")
+                              .arg(tick)
+                              .arg(ticks)
+                        : tr("Показ прохождения: ход %1 из %2. Пробел — пауза, Esc — "
+                             "остановить.")
+                              .arg(tick)
+                              .arg(ticks));
                 ShowReplayedTick(tick);
             });
     connect(&replayer_, &ReplayPlayer::finished, this, [this](PlayOutcome outcome) {
-        if (outcome == PlayOutcome::Won) {
-            status_->setText(tr("Показ окончен: уровень пройден."));
+        // The note stays with the proof until the level changes or something else is asked.
+        replayNote_ =
+            outcome == PlayOutcome::Won ? tr("Показ окончен: уровень пройден.") : QString();
+        if (!replayNote_.isEmpty()) {
+            status_->setText(replayNote_);
         }
         replay_->setText(tr("Показать &прохождение"));
         stopReplay_->setEnabled(false);
+        pauseReplay_->setChecked(false);
+        pauseReplay_->setEnabled(false);
+        stepReplay_->setEnabled(false);
         QTimer::singleShot(outcome == PlayOutcome::Playing ? 0 : 1500, this, [this] {
             if (!replayer_.playing()) {
                 canvas_.ShowPlay(QImage());
@@ -181,6 +232,7 @@ ProofPanel::ProofPanel(LevelModel& model, BoardCanvas& canvas, QWidget* parent)
     });
     connect(&model_, &LevelModel::changed, this, [this] {
         replayer_.Stop();
+        replayNote_.clear();
         ShowState();
     });
     // Another level: nothing found about the last one applies to it, and a search still under
@@ -238,6 +290,7 @@ void ProofPanel::ProveLonger() {
 }
 
 void ProofPanel::StartProof(double seconds) {
+    replayNote_.clear();
     replayer_.Stop();
     marginRunning_ = false;
     if (std::optional<QString> problem = model_.WhyNotPlayable()) {
@@ -354,6 +407,11 @@ void ProofPanel::ShowState() {
                "положений игры (просмотрено позиций: %2). Уровень может оказаться проходимым.")
                 .arg(SecondsText(proof->result.seconds), Count(proof->result.statesExplored)));
     }
+    // How the last replay ended, beside the proof it showed.
+    if (!replayNote_.isEmpty() && proof != nullptr && proof->result.solved &&
+        !replayer_.playing()) {
+        status_->setText(replayNote_ + QLatin1Char(' ') + status_->text());
+    }
 }
 
 QString ProofPanel::MarginText() const {
@@ -390,6 +448,9 @@ void ProofPanel::ToggleReplay() {
     replayer_.SetSpeed(speed_->currentData().toInt());
     replay_->setText(tr("Остановить &показ"));
     stopReplay_->setEnabled(true);
+    pauseReplay_->setEnabled(true);
+    stepReplay_->setEnabled(true);
+    replayNote_.clear();
     replayer_.Start(model_.grid(), CurrentProof()->result.keys);
 }
 

@@ -29,6 +29,8 @@ public:
     QAction* proveAction() const { return prove_; }
     QAction* saveScriptAction() const { return saveScript_; }
     QAction* replayAction() const { return replay_; }
+    QAction* pauseReplayAction() const { return pauseReplay_; }
+    QAction* stepReplayAction() const { return stepReplay_; }
     ProofRunner& runner() { return runner_; }
     ReplayPlayer& replayer() { return replayer_; }
     QLabel* status() const { return status_; }
@@ -80,6 +82,9 @@ private:
     bool marginRunning_ = false;  // the search under way is the margin's
     int levelNumber_ = 1;
     QShortcut* stopReplay_ = nullptr;
+    QAction* pauseReplay_ = nullptr;
+    QAction* stepReplay_ = nullptr;
+    QString replayNote_;  // how the last replay ended, shown with the proof
     QAction* prove_ = nullptr;
     QAction* saveScript_ = nullptr;
     QAction* replay_ = nullptr;

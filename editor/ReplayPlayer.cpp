@@ -21,6 +21,7 @@ void ReplayPlayer::SetSpeed(int speed) {
 }
 
 void ReplayPlayer::Start(const LevelGrid& level, const std::vector<int>& keys) {
+    paused_ = false;
     play_ = std::make_unique<VirtualPlay>(level);
     play_->Restart(true);
     keys_ = keys;
@@ -34,10 +35,31 @@ void ReplayPlayer::Start(const LevelGrid& level, const std::vector<int>& keys) {
 }
 
 void ReplayPlayer::Stop() {
-    if (timer_.isActive()) {
+    if (playing()) {
         timer_.stop();
+        paused_ = false;
         emit finished(PlayOutcome::Playing);
     }
+}
+
+void ReplayPlayer::SetPaused(bool paused) {
+    if (!playing() || paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    if (paused) {
+        timer_.stop();
+    } else {
+        timer_.start(kPlayerTickMs / speed_);
+    }
+}
+
+void ReplayPlayer::Step() {
+    if (!playing()) {
+        return;
+    }
+    SetPaused(true);
+    Tick();
 }
 
 void ReplayPlayer::Tick() {
@@ -47,6 +69,7 @@ void ReplayPlayer::Tick() {
                static_cast<int>(keys_.size()));
     if (outcome != PlayOutcome::Playing || next_ >= keys_.size()) {
         timer_.stop();
+        paused_ = false;
         emit finished(outcome);
     }
 }

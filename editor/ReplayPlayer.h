@@ -19,13 +19,19 @@ public:
     explicit ReplayPlayer(QObject* parent = nullptr);
     ~ReplayPlayer() override;
 
-    bool playing() const { return timer_.isActive(); }
+    // Started and not ended, running or paused.
+    bool playing() const { return timer_.isActive() || paused_; }
+    bool paused() const { return paused_; }
     // How many times the game's pace: 1, 2, 4 or 8.
     void SetSpeed(int speed);
     int speed() const { return speed_; }
 
     void Start(const LevelGrid& level, const std::vector<int>& keys);
     void Stop();
+    // Holds the replay on the tick shown, or lets it go on.
+    void SetPaused(bool paused);
+    // Plays one player tick and holds there.
+    void Step();
 
 signals:
     // The board after each player tick.
@@ -40,6 +46,7 @@ private:
     std::vector<int> keys_;
     std::size_t next_ = 0;
     int speed_ = 1;
+    bool paused_ = false;
     QTimer timer_;
 };
 

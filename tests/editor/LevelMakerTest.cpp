@@ -537,6 +537,61 @@ private slots:
         QCOMPARE(history->count(), 0);
     }
 
+    // The proof's replay holds on a tick and goes one tick at a time; its end is still said
+    // when the board goes back to the level; the panel keeps its width meanwhile.
+    void ReplayPausesStepsAndSaysItsEnd() {
+        EditorWindow window({});
+        window.model().Replace({Grid(kWalkLevel), true}, QStringLiteral("уровень"));
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ProofPanel* panel = window.proof();
+        QSignalSpy proved(panel, &ProofPanel::proofFinished);
+        panel->Prove();
+        QVERIFY(proved.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->runner().running(), 20000);
+        const int width = panel->width();
+        int shown = -1;
+        QObject::connect(&panel->replayer(), &ReplayPlayer::frame,
+                         [&](const QImage&, int tick, int) { shown = tick; });
+        panel->replayAction()->trigger();
+        QCOMPARE(panel->width(), width);
+        QTRY_VERIFY(shown >= 1);
+        panel->pauseReplayAction()->trigger();
+        QVERIFY(panel->replayer().paused());
+        const int held = shown;
+        QTest::qWait(600);
+        QCOMPARE(shown, held);
+        panel->stepReplayAction()->trigger();
+        QCOMPARE(shown, held + 1);
+        QVERIFY(panel->status()->text().contains(QStringLiteral("на паузе")));
+        QSignalSpy ended(&panel->replayer(), &ReplayPlayer::finished);
+        panel->pauseReplayAction()->trigger();  // on again
+        QVERIFY(ended.wait(20000));
+        QTest::qWait(2500);  // the board is the level's again
+        QVERIFY(!window.canvas()->showingPlay());
+        QVERIFY2(panel->status()->text().startsWith(QStringLiteral("Показ окончен")),
+                 qPrintable(panel->status()->text()));
+        QCOMPARE(panel->width(), width);
+    }
+
+    // Zoomed larger than the window, a level opened shows its player, wherever he starts.
+    void OpensOnThePlayer() {
+        LevelModel level;
+        level.Replace({Grid({"^", "^", "^P"}), true}, QStringLiteral("уровень"));
+        level.Paint(26, 18, Tool::Player);
+        const QString path = folder_.filePath(QStringLiteral("игрок справа внизу.grb"));
+        QVERIFY(!level.Save(path));
+        EditorWindow window({});
+        window.resize(900, 700);
+        window.canvas()->SetZoom(4);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.OpenFile(path));
+        const BoardCanvas* canvas = window.canvas();
+        QTRY_VERIFY(canvas->visibleRegion().boundingRect().contains(CellCentre(*canvas, 26, 18)));
+    }
+
 private:
     QTemporaryDir folder_;
 };
