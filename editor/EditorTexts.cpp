@@ -67,6 +67,39 @@ QString ToolText(Tool tool) {
     return {};
 }
 
+QString FileFailureText(const QFileDevice& file) {
+    QString reason;
+    switch (file.error()) {
+        case QFileDevice::OpenError:
+            reason = QCoreApplication::translate(
+                "grb::EditorTexts",
+                "файл не открывается: его или его папки нет, папка только для чтения или нет прав");
+            break;
+        case QFileDevice::PermissionsError:
+            reason = QCoreApplication::translate("grb::EditorTexts", "нет прав на этот файл");
+            break;
+        case QFileDevice::ReadError:
+            reason = QCoreApplication::translate("grb::EditorTexts", "файл не читается");
+            break;
+        case QFileDevice::WriteError:
+        case QFileDevice::ResourceError:
+            reason = QCoreApplication::translate(
+                "grb::EditorTexts", "запись не удалась: на диске нет места, или диск отказал");
+            break;
+        case QFileDevice::RenameError:
+        case QFileDevice::CopyError:
+        case QFileDevice::RemoveError:
+            reason = QCoreApplication::translate("grb::EditorTexts",
+                                                 "записанный файл не удалось поставить на место");
+            break;
+        default:
+            reason = QCoreApplication::translate("grb::EditorTexts", "ошибка файловой системы");
+            break;
+    }
+    const QString system = file.errorString();
+    return system.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, system);
+}
+
 QString StrokeText(Tool tool) {
     switch (tool) {
         case Tool::Empty:

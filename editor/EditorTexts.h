@@ -2,6 +2,7 @@
 // texts of the "grb::EditorTexts" translation context.
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <optional>
 
@@ -28,6 +29,10 @@ QString StrokeText(Tool tool);
 // What filling a rectangle with the tool does: "заполнение прямоугольника кирпичом"; with no
 // tool, the rectangle cleared.
 QString FillText(std::optional<Tool> tool);
+
+// Why reading or writing a file failed, in our own words, the system's text after them in
+// parentheses: «папка только для чтения… (Read-only file system)».
+QString FileFailureText(const QFileDevice& file);
 
 // One problem of the level checks, as a sentence.
 QString ProblemText(const LevelProblem& problem);

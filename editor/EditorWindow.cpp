@@ -567,7 +567,7 @@ bool EditorWindow::NewLevelSet(const QString& folder) {
     if (!QDir().mkpath(folder) || !ini.open(QIODevice::WriteOnly) || ini.write("0\r\n") != 3 ||
         !ini.commit()) {
         Warn(tr("Не удалось создать набор в папке «%1»: %2.")
-                 .arg(QDir::toNativeSeparators(folder), ini.errorString()));
+                 .arg(QDir::toNativeSeparators(folder), FileFailureText(ini)));
         return false;
     }
     if (!OpenLevelSet(folder)) {
@@ -598,7 +598,7 @@ bool EditorWindow::ExportLevelSet(const QString& path) {
             number == 0 ? QStringLiteral("Levels.ini") : QStringLiteral("%1.grb").arg(number);
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly)) {
-            Warn(tr("Не удалось прочитать «%1»: %2.").arg(name, file.errorString()));
+            Warn(tr("Не удалось прочитать «%1»: %2.").arg(name, FileFailureText(file)));
             return false;
         }
         const QByteArray bytes = file.readAll();
@@ -620,7 +620,7 @@ bool EditorWindow::ExportLevelSet(const QString& path) {
             static_cast<qint64>(archive.size()) ||
         !out.commit()) {
         Warn(tr("Не удалось записать файл «%1»: %2.")
-                 .arg(QFileInfo(path).fileName(), out.errorString()));
+                 .arg(QFileInfo(path).fileName(), FileFailureText(out)));
         return false;
     }
     statusBar()->showMessage(tr("Набор «%1» записан в «%2»: его играют командой grubbleton "

@@ -150,11 +150,11 @@ std::optional<QString> LevelModel::Read(const QString& path, LevelFile& level) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return tr("Не удалось открыть файл «%1»: %2.").arg(name, file.errorString());
+        return tr("Не удалось открыть файл «%1»: %2.").arg(name, FileFailureText(file));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return tr("Не удалось прочитать файл «%1»: %2.").arg(name, file.errorString());
+        return tr("Не удалось прочитать файл «%1»: %2.").arg(name, FileFailureText(file));
     }
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     try {
@@ -271,7 +271,7 @@ std::optional<QString> LevelModel::Save(const QString& path) {
             static_cast<qint64>(bytes.size()) ||
         !file.commit()) {
         return tr("Не удалось записать файл «%1»: %2.")
-            .arg(QFileInfo(path).fileName(), file.errorString());
+            .arg(QFileInfo(path).fileName(), FileFailureText(file));
     }
     WrittenTo(path);
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "EditorTexts.h"
 #include "Settings.h"
 
 namespace grb {
@@ -135,7 +136,7 @@ std::optional<QString> LevelSet::WriteCount(int count) {
     QSaveFile file(QDir(folder_).filePath(kLevelsIni));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         return QCoreApplication::translate("grb::LevelSet", "Не удалось записать %1: %2.")
-            .arg(kLevelsIni, file.errorString());
+            .arg(kLevelsIni, FileFailureText(file));
     }
     count_ = count;
     hadLevelsIni_ = true;
@@ -199,7 +200,7 @@ std::optional<QString> LevelSet::Append(const std::string& bytes) {
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size()) ||
         !file.flush()) {
-        const QString reason = file.errorString();
+        const QString reason = FileFailureText(file);
         file.remove();
         return QCoreApplication::translate("grb::LevelSet", "Не удалось записать «%1»: %2.")
             .arg(name, reason);

@@ -508,7 +508,7 @@ std::optional<QString> ProofPanel::SaveScript(const QString& path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size() || !file.commit()) {
         return tr("Не удалось записать файл «%1»: %2.")
-            .arg(QFileInfo(path).fileName(), file.errorString());
+            .arg(QFileInfo(path).fileName(), FileFailureText(file));
     }
     return std::nullopt;
 }

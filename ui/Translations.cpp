@@ -27,6 +27,25 @@ bool InstallTranslator(const QLocale& locale, const QString& name, const QString
     return true;
 }
 
+// The few texts of Qt's own that its Russian catalogue lacks, such as the file dialog's type
+// column, which would show "Folder" among Russian words.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) {
+            return {};
+        }
+        if (qstrcmp(source, "Folder") == 0 && disambiguation != nullptr &&
+            qstrcmp(disambiguation, "All other platforms") == 0) {
+            return QStringLiteral("Папка");
+        }
+        return {};
+    }
+};
+
 }  // namespace
 
 bool InstallTranslations(const std::filesystem::path& media, const QLocale& locale) {
@@ -44,6 +63,9 @@ bool InstallTranslations(const std::filesystem::path& media, const QLocale& loca
     if (!InstallTranslator(qtLocale, QStringLiteral("qtbase"), folder)) {
         InstallTranslator(qtLocale, QStringLiteral("qtbase"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
+    if (qtLocale.language() == QLocale::Russian) {
+        QCoreApplication::installTranslator(new MissingQtTexts(QCoreApplication::instance()));
     }
     return translated;
 }

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -404,8 +405,20 @@ private slots:
         window.requireProofAction()->setChecked(false);  // a level without a player
         window.model().Paint(5, 5, Tool::Brick);
 
-        AnswerNextMessage(QStringLiteral("Отмена"));
-        QVERIFY(!window.SaveTo(unwritable));
+        {
+            // Our own words, the system's only in parentheses after them.
+            MessageWatch watch;
+            watch.answer = QStringLiteral("Отмена");
+            QVERIFY(!window.SaveTo(unwritable));
+            QCOMPARE(watch.texts.size(), 1);
+            const QString said = watch.texts[0];
+            // Between the file's name and the system's text.
+            const qsizetype from = said.indexOf(QStringLiteral("»: ")) + 3;
+            const QString ours = said.mid(from, said.indexOf(QLatin1Char('(')) - from);
+            QVERIFY2(!ours.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))) &&
+                         ours.contains(QStringLiteral("не открывается")),
+                     qPrintable(said));
+        }
         QVERIFY(window.model().isModified());
 
         // «Сохранить как...» opens the dialog that asks where; closing it keeps the level unsaved.

@@ -3,8 +3,10 @@
 // what the rules, the flow and the windows show.
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTranslator>
@@ -332,6 +334,11 @@ TEST_F(TranslatedTexts, QtsOwnTextsComeFromTheGamesCopyFirst) {
     EXPECT_FALSE(InstallTranslations(scratch_.path(), QLocale(QLocale::German, QLocale::Germany)));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
               QStringLiteral("Отмена (копия игры)"));
+    // What Qt's Russian catalogue lacks comes from the game: the file dialog's type column says
+    // «Папка», not "Folder".
+    EXPECT_EQ(QAbstractFileIconProvider().type(
+                  QFileInfo(QString::fromStdString(scratch_.path().string()))),
+              QStringLiteral("Папка"));
 }
 
 }  // namespace
