@@ -11,7 +11,7 @@ endif()
 set(standard_headers algorithm array atomic bit cassert charconv chrono climits cmath cstddef
     cerrno cstdint cstdio cstdlib cstring ctime deque exception filesystem fstream functional
     initializer_list iostream istream iterator limits map memory numeric optional queue random
-    span sstream stdexcept string string_view system_error tuple type_traits unordered_map
+    span set sstream stdexcept string string_view system_error tuple type_traits unordered_map
     utility vector)
 set(problems "")
 foreach(file IN LISTS files)
