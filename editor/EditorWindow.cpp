@@ -129,6 +129,14 @@ EditorWindow::EditorWindow(std::filesystem::path media, QWidget* parent)
     canvas_->setFocus();
 }
 
+EditorWindow::~EditorWindow() {
+    // The level goes before the window's panels and menus: none of them is to be told of it.
+    disconnect(&model_, nullptr, nullptr, nullptr);
+    history_->disconnect(this);
+    history_->removeStack(model_.undoStack());
+    history_->removeStack(levelSet_->history());
+}
+
 void EditorWindow::BuildDocks() {
     checks_ = new ChecksPanel(model_, this);
     auto* checksDock = new QDockWidget(tr("Проверки"), this);
@@ -211,6 +219,7 @@ void EditorWindow::BuildMenus() {
     // Named by what they take back or do again: «Отменить: рисование кирпичом». They act on
     // the level, or on the set while its panel has the keyboard.
     auto* history = new QUndoGroup(this);
+    history_ = history;
     history->addStack(model_.undoStack());
     history->addStack(levelSet_->history());
     history->setActiveStack(model_.undoStack());

@@ -14,6 +14,7 @@
 #include "ToolPalette.h"
 
 class QDockWidget;
+class QUndoGroup;
 class QMenu;
 
 namespace grb {
@@ -23,6 +24,7 @@ class EditorWindow : public QMainWindow {
 public:
     // `media`: the game's Media folder beside the program, for sounds and the level set.
     explicit EditorWindow(std::filesystem::path media, QWidget* parent = nullptr);
+    ~EditorWindow() override;
 
     LevelModel& model() { return model_; }
     BoardCanvas* canvas() const { return canvas_; }
@@ -117,6 +119,7 @@ private:
     QAction* requireProof_ = nullptr;
     QAction* play_ = nullptr;
     QAction* enemiesInTestPlay_ = nullptr;
+    QUndoGroup* history_ = nullptr;  // the level's undo and the set's
     QAction* cut_ = nullptr;
     QAction* copy_ = nullptr;
     QAction* delete_ = nullptr;

@@ -112,6 +112,12 @@ LevelModel::LevelModel(QObject* parent) : QObject(parent) {
     NewLevel();
 }
 
+LevelModel::~LevelModel() {
+    // The undo stack empties itself as it goes and says so: nobody is to hear of it from a
+    // model whose file name and level are already gone.
+    undo_.blockSignals(true);
+}
+
 int LevelModel::levelNumber() const {
     bool number = false;
     const int value = QFileInfo(path_).completeBaseName().toInt(&number);

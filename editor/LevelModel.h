@@ -31,6 +31,7 @@ class LevelModel : public QObject {
     Q_OBJECT
 public:
     explicit LevelModel(QObject* parent = nullptr);
+    ~LevelModel() override;
 
     const LevelGrid& grid() const { return level_.grid; }
     const EditedLevel& level() const { return level_; }
