@@ -109,8 +109,7 @@ std::string ToGridSource(const LevelGrid& grid, const std::vector<std::string>& 
     for (int row = 0; row < kRows; ++row) {
         std::string line(kColumns, '.');
         for (int column = 0; column < kColumns; ++column) {
-            static constexpr char kCodes[] = {'.', 'H', '#', '*', '^'};
-            line[static_cast<std::size_t>(column)] = kCodes[grid.cells[column][row]];
+            line[static_cast<std::size_t>(column)] = SourceCharacter(grid.cells[column][row]);
         }
         const auto mark = [&](int x, int y, char onEmpty, char onLadder) {
             if (y / kCellSize == row) {

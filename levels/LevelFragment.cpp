@@ -143,11 +143,7 @@ std::string FragmentText(const LevelFragment& fragment) {
                        fragment.enemies.end()) {
                 text += onLadder ? 'e' : 'E';
             } else {
-                text += cell == Ladder         ? 'H'
-                        : cell == Brick        ? '#'
-                        : cell == Apple        ? '*'
-                        : cell == HiddenLadder ? '^'
-                                               : '.';
+                text += SourceCharacter(cell);
             }
         }
         text += '\n';
@@ -180,21 +176,6 @@ std::optional<LevelFragment> ParseFragment(std::string_view text) {
             const char c = static_cast<std::size_t>(column) < line.size() ? line[column] : '.';
             std::int16_t cell = Empty;
             switch (c) {
-                case '.':
-                case ' ':
-                    break;
-                case 'H':
-                    cell = Ladder;
-                    break;
-                case '#':
-                    cell = Brick;
-                    break;
-                case '*':
-                    cell = Apple;
-                    break;
-                case '^':
-                    cell = HiddenLadder;
-                    break;
                 case 'P':
                 case 'p':
                     if (fragment.player) {
@@ -208,8 +189,13 @@ std::optional<LevelFragment> ParseFragment(std::string_view text) {
                     fragment.enemies.emplace_back(column, row);
                     cell = c == 'e' ? Ladder : Empty;
                     break;
-                default:
-                    return std::nullopt;
+                default: {
+                    const std::optional<std::int16_t> kind = SourceCell(c);
+                    if (!kind) {
+                        return std::nullopt;
+                    }
+                    cell = *kind;
+                }
             }
             fragment.cells.push_back(cell);
         }

@@ -102,6 +102,29 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
+char SourceCharacter(std::int16_t cell) {
+    static constexpr char kCharacters[] = {'.', 'H', '#', '*', '^'};
+    return cell >= Empty && cell <= HiddenLadder ? kCharacters[cell] : '.';
+}
+
+std::optional<std::int16_t> SourceCell(char c) {
+    switch (c) {
+        case '.':
+        case ' ':
+            return std::int16_t{Empty};
+        case 'H':
+            return std::int16_t{Ladder};
+        case '#':
+            return std::int16_t{Brick};
+        case '*':
+            return std::int16_t{Apple};
+        case '^':
+            return std::int16_t{HiddenLadder};
+        default:
+            return std::nullopt;
+    }
+}
+
 LevelGrid ParseLevelSource(std::string_view text) {
     LevelGrid grid;
     int row = 0;
@@ -135,23 +158,6 @@ LevelGrid ParseLevelSource(std::string_view text) {
             const int x = static_cast<int>(column) * kCellSize;
             const int y = row * kCellSize;
             switch (c) {
-                case '.':
-                case ' ':
-                    cell = Empty;
-                    break;
-                case 'H':
-                    cell = Ladder;
-                    break;
-                case '#':
-                    cell = Brick;
-                    break;
-                case '*':
-                    cell = Apple;
-                    ++grid.apples;
-                    break;
-                case '^':
-                    cell = HiddenLadder;
-                    break;
                 case 'P':
                 case 'p':
                     if (playerLine != 0) {
@@ -176,6 +182,11 @@ LevelGrid ParseLevelSource(std::string_view text) {
                     cell = c == 'E' ? Empty : Ladder;
                     break;
                 default: {
+                    if (const std::optional<std::int16_t> kind = SourceCell(c)) {
+                        cell = *kind;
+                        grid.apples += cell == Apple ? 1 : 0;
+                        break;
+                    }
                     LevelFormatError error = Fault(FormatProblem::NotACellCharacter,
                                                    At(lineNumber, column + 1) + ": " + Describe(c) +
                                                        " is not a cell character",

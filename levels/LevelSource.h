@@ -1,6 +1,8 @@
 // Level source: the readable grid format the levels are written in, and its plain level text.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +22,12 @@ struct LevelGrid {
 
     bool operator==(const LevelGrid&) const = default;
 };
+
+// The character of a grid source for a kind of cell with no figure on it ('.', 'H', '#', '*',
+// '^'), and the kind a character stands for ('.' and ' ' are empty); nothing for a figure's
+// character or any other.
+char SourceCharacter(std::int16_t cell);
+std::optional<std::int16_t> SourceCell(char c);
 
 // Reads a grid source: ';' starts a comment line, blank lines are skipped, and the remaining
 // 20 lines are the rows top to bottom, one character per cell, at most 28 per row:
